@@ -1,0 +1,69 @@
+#pragma once
+#include <windows.h>
+
+#include "entry/HostRecords.h"
+#include "page/AlignmentValues.h"
+#include "support/MemBlock.h"
+
+class CResourceModule;
+
+// The object behind the "Services" property page. The base holds the common
+// state, the page's dialog procedure and the default task steps; the derived
+// classes carry out the steps their own way through the 19 virtual operations
+// below, in this order. Slot 0 is a deleting destructor taking a flag (bit 0:
+// free the memory), as Microsoft's compiler lays it out; the C++ destructors
+// are not virtual.
+class CServicesPage {
+public:
+    virtual void* DeletingDestructor(unsigned flags) = 0;                       // 0
+    virtual int IsPageValid();                                                  // 1
+    virtual BOOL PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 2
+    virtual int RunAlignTask(HWND owner);                                       // 3
+    virtual int RunCleanTask(HWND owner);                                       // 4
+    virtual BOOL OnOtherCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 5
+    virtual BOOL AlignIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 6
+    virtual BOOL AlignSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 7
+    virtual BOOL AlignResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 8
+    virtual BOOL CleanIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // 9
+    virtual BOOL CleanResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 10
+    virtual BOOL TaskDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // 11
+    virtual int AlignmentJob();                                                 // 12
+    virtual int SelectionsJob() = 0;                                            // 13
+    virtual int AccuracyJob();                                                  // 14
+    virtual int CleanJob();                                                     // 15
+    virtual int PrimeJob();                                                     // 16
+    virtual BOOL OnContextHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 17
+    virtual BOOL ShowHelp(UINT command, ULONG_PTR data, HWND window);           // 18
+
+    int ReadDriverSetting(const char* name, char* buffer, DWORD size);
+    int RunTaskDialog(HWND owner, int templateId, DLGPROC procedure);
+    int ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND owner);
+    int PrintCannedStream(int streamId, int nameId);
+    int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer);
+
+    CResourceModule* resources;
+    wchar_t* printerName;
+    LONG busy;
+    HINSTANCE instance;
+    DWORD primeEnabled;
+    DWORD noticeEnabled;
+    DWORD nameLength;
+    AlignmentValues alignment;
+    CMemBlock nameBlock;
+    IHostDriverSettings* host;
+    DWORD hostObject;
+
+protected:
+    CServicesPage(CResourceModule* resources, const HostPageParams* params, IHostDriverSettings* host,
+                  HINSTANCE instance, DWORD primeEnabled, DWORD noticeEnabled);
+    ~CServicesPage();
+    CServicesPage(const CServicesPage&) = delete;
+    CServicesPage& operator=(const CServicesPage&) = delete;
+
+private:
+    void ReleaseCommonState();
+};
+
+// The document name of a job: string nameId of the resources, else string 400
+// ("Maintenance"), else the built-in "Maintenance".
+void LoadJobName(CResourceModule* resources, int nameId, wchar_t (&name)[64]);

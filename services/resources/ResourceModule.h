@@ -1,0 +1,40 @@
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+
+class CMemBlock;
+
+// Access to the driver's resource DLL. The host makes one of these and hands it
+// to ServicesInit, so the layout is the host's: 20 bytes, fields in this order.
+// The DLL is loaded on the first request and unloaded when the object dies.
+class CResourceModule final {
+public:
+    explicit CResourceModule(const CResourceModule& source);
+    ~CResourceModule();
+    CResourceModule& operator=(const CResourceModule&) = delete;
+
+    int IsValid();
+    void LoadModule();
+    const DLGTEMPLATE* LoadDialogTemplate(int id);
+    const void* LoadPrinterStream(int id, DWORD* size);
+    const void* LoadCustomResource(int id, int type);
+    int LoadResString(UINT id, wchar_t* buffer, int capacity);
+
+    DWORD size;
+    const wchar_t* path;
+    HMODULE module;
+    DWORD length;
+    CMemBlock* block;
+
+private:
+    void Release();
+    bool EnsureLoaded();
+};
+
+static_assert(sizeof(CResourceModule) == 20, "CResourceModule is the host's 20-byte record");
+static_assert(offsetof(CResourceModule, size) == 0, "size at 0");
+static_assert(offsetof(CResourceModule, path) == 4, "path at 4");
+static_assert(offsetof(CResourceModule, module) == 8, "module at 8");
+static_assert(offsetof(CResourceModule, length) == 12, "length at 12");
+static_assert(offsetof(CResourceModule, block) == 16, "block at 16");
