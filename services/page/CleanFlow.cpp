@@ -1,0 +1,71 @@
+#include "page/ServicesPage.h"
+
+#include "page/TaskDialogs.h"
+#include "resources/ResourceIds.h"
+#include "support/TaskResult.h"
+
+namespace {
+
+// The system could not create the dialog: the user never saw it, so its
+// result must not count as an answer.
+int DialogShown(int result)
+{
+    return result == -1 ? TASK_FAILED : result;
+}
+
+bool TaskEnds(int result)
+{
+    return result == IDCANCEL || result == TASK_FAILED;
+}
+
+}  // namespace
+
+int CServicesPage::RunCleanTask(HWND owner)
+{
+    try {
+        int result = 0;
+        if (noticeEnabled) {
+            result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
+            if (TaskEnds(result))
+                return result;
+        }
+        for (;;) {
+            result = DialogShown(RunTaskDialog(owner, IDD_CLEAN_INTRO, CleanIntroThunk));
+            if (TaskEnds(result))
+                return result;
+            if (!CleanJob())
+                return TASK_FAILED;
+            result = DialogShown(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
+            if (result == IDC_DONE || TaskEnds(result))
+                return result;
+            // With priming switched off, the result dialog's other button offers another clean.
+            if (result == IDC_CONTINUE && primeEnabled == 0)
+                continue;
+            break;
+        }
+        if (result != IDC_PRIME || primeEnabled != 1)
+            return result;
+        if (noticeEnabled) {
+            result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
+            if (TaskEnds(result))
+                return result;
+        }
+        if (!PrimeJob())
+            return TASK_FAILED;
+        return result;
+    } catch (...) {
+        return TASK_FAILED;
+    }
+}
+
+// Both clean dialogs use the common task procedure; they are separate
+// operations so that a page class can give one of them its own handling.
+BOOL CServicesPage::CleanIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return TaskDialogProc(dialog, message, wParam, lParam);
+}
+
+BOOL CServicesPage::CleanResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return TaskDialogProc(dialog, message, wParam, lParam);
+}

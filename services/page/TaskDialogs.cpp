@@ -1,0 +1,96 @@
+#include "page/TaskDialogs.h"
+
+#include "entry/SrvChain.h"
+#include "page/ServicesPage.h"
+#include "resources/ResourceModule.h"
+#include "support/TaskResult.h"
+
+int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
+{
+    int result = IDCANCEL;
+    try {
+        if (!IsPageValid())
+            return TASK_FAILED;
+        const DLGTEMPLATE* dialogTemplate = resources->LoadDialogTemplate(templateId);
+        if (procedure && dialogTemplate) {
+            SrvChainEntry* entry = SrvChainFindByPage(this);
+            if (!entry) {
+                result = TASK_FAILED;
+            } else {
+                // The new dialog records itself here at WM_INITDIALOG.
+                entry->dialogWindow = nullptr;
+                result = static_cast<int>(DialogBoxIndirectParamW(instance, dialogTemplate, owner, procedure,
+                                                                  reinterpret_cast<LPARAM>(this)));
+            }
+        }
+    } catch (...) {
+        result = TASK_FAILED;
+    }
+    return result;
+}
+
+CServicesPage* FindTaskDialogPage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    try {
+        if (message == WM_INITDIALOG) {
+            CServicesPage* page = reinterpret_cast<CServicesPage*>(lParam);
+            if (page && page->IsPageValid()) {
+                SrvChainEntry* entry = SrvChainFindByPage(page);
+                if (!entry || entry->dialogWindow)
+                    EndDialog(dialog, IDCANCEL);
+                else
+                    entry->dialogWindow = dialog;
+            } else {
+                EndDialog(dialog, IDCANCEL);
+            }
+        }
+        SrvChainEntry* entry = SrvChainFindByDialog(dialog);
+        return entry ? entry->page : nullptr;
+    } catch (...) {
+        EndDialog(dialog, IDCANCEL);
+        return nullptr;
+    }
+}
+
+namespace {
+
+// Forwards one message to the page's procedure for the dialog. The system calls
+// the thunks, so nothing may leave them by a raise.
+INT_PTR Forward(BOOL (CServicesPage::*procedure)(HWND, UINT, WPARAM, LPARAM), HWND dialog, UINT message,
+                WPARAM wParam, LPARAM lParam)
+{
+    try {
+        CServicesPage* page = FindTaskDialogPage(dialog, message, wParam, lParam);
+        return page ? (page->*procedure)(dialog, message, wParam, lParam) : FALSE;
+    } catch (...) {
+        EndDialog(dialog, IDCANCEL);
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK AlignIntroThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Forward(&CServicesPage::AlignIntroProc, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK AlignSelectThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Forward(&CServicesPage::AlignSelectProc, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK AlignResultThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Forward(&CServicesPage::AlignResultProc, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK CleanIntroThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Forward(&CServicesPage::CleanIntroProc, dialog, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK CleanResultThunk(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Forward(&CServicesPage::CleanResultProc, dialog, message, wParam, lParam);
+}
