@@ -1,0 +1,146 @@
+#include "render/DriverLibrary.h"
+
+#include <winspool.h>
+
+#include <cwchar>
+#include <memory>
+#include <new>
+
+#include "render/PlainFileName.h"
+
+namespace {
+
+// The printer's DRIVER_INFO_2W and the directory part of its driver path.
+class CDriverDirectory final {
+public:
+    explicit CDriverDirectory(HANDLE printer)
+    {
+        if (!printer)
+            return;
+        DWORD needed = 0;
+        GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+        if (needed == 0)
+            return;
+        info.reset(new (std::nothrow) BYTE[needed]());
+        if (!info || !GetPrinterDriverW(printer, nullptr, 2, info.get(), needed, &needed))
+            return;
+        const wchar_t* path = reinterpret_cast<const DRIVER_INFO_2W*>(info.get())->pDriverPath;
+        // A driver file without a directory in front of it gives no directory.
+        const wchar_t* lastSlash = path ? wcsrchr(path, L'\\') : nullptr;
+        if (!lastSlash)
+            return;
+        text = path;
+        length = static_cast<size_t>(lastSlash - path);
+    }
+
+    // Not terminated: the driver file's name follows.
+    const wchar_t* text = nullptr;
+    size_t length = 0;
+
+private:
+    std::unique_ptr<BYTE[]> info;
+};
+
+}  // namespace
+
+void* __thiscall CDriverFileLoader::DeletingDestructor(unsigned flags)
+{
+    printer = nullptr;
+    if (flags & 1)
+        ::operator delete(this);
+    return this;
+}
+
+int CDriverFileLoader::Load(const wchar_t* name, HMODULE* out)
+{
+    if (!printer)
+        return DL_E_LOAD;
+    try {
+        HMODULE module = nullptr;
+        if (LoadDriverLibrary(printer, name, &module) != 0)
+            return DL_E_LOAD;
+        *out = module;
+        return 0;
+    } catch (...) {
+        return DL_E_LOAD;
+    }
+}
+
+int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
+{
+    if (!printer || !name || IsBadReadPtr(name, 2))
+        return DL_E_LOAD;
+    // Only files that lie in the driver directory itself are loaded.
+    if (!IsPlainFileName(name))
+        return DL_E_LOAD;
+    CDriverDirectory directory(printer);
+    if (directory.length == 0)
+        return DL_E_LOAD;
+    size_t nameLength = wcslen(name);
+    std::unique_ptr<wchar_t[]> path(new (std::nothrow) wchar_t[directory.length + nameLength + 2]);
+    if (!path)
+        return DL_E_LOAD;
+    wmemcpy(path.get(), directory.text, directory.length);
+    path[directory.length] = L'\\';
+    wmemcpy(path.get() + directory.length + 1, name, nameLength + 1);
+    HMODULE module = LoadLibraryExW(path.get(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return DL_E_LOAD;
+    *out = module;
+    return 0;
+}
+
+int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
+{
+    try {
+        CDriverDirectory directory(printer);
+        if (directory.length != 0 && buffer && !IsBadWritePtr(buffer, 2 * directory.length + 2)) {
+            wmemcpy(buffer, directory.text, directory.length);
+            buffer[directory.length] = L'\0';
+        }
+        return static_cast<int>(directory.length);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer)
+{
+    HANDLE printer = nullptr;
+    try {
+        int length = 0;
+        if (OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr) && printer)
+            length = QueryDriverDirectory(printer, buffer);
+        if (printer)
+            ClosePrinter(printer);
+        return length;
+    } catch (...) {
+        if (printer)
+            ClosePrinter(printer);
+        return 0;
+    }
+}
+
+int GetLibraryProc(HMODULE module, const char* name, FARPROC* out)
+{
+    FARPROC proc = (module && name) ? GetProcAddress(module, name) : nullptr;
+    if (out)
+        *out = proc;
+    return proc ? 0 : DL_E_PROC;
+}
+
+int FreeDriverLibrary(HMODULE module)
+{
+    return FreeLibrary(module) ? 0 : DL_E_FREE;
+}
+
+void WidenString(wchar_t* destination, const char* source)
+{
+    if (!source)
+        return;
+    size_t length = static_cast<size_t>(lstrlenA(source));
+    if (IsBadWritePtr(destination, (length + 1) * sizeof(wchar_t)))
+        return;
+    for (size_t i = 0; i <= length; ++i)
+        destination[i] = static_cast<unsigned char>(source[i]);
+}

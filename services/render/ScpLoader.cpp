@@ -1,0 +1,95 @@
+#include <new>
+
+#include "page/HostServicesPage.h"
+#include "render/DriverLibrary.h"
+#include "render/PlainFileName.h"
+#include "spool/OutputSink.h"
+#include "support/ByteHelpers.h"
+#include "support/ExceptSetLastErr.h"
+
+namespace {
+
+constexpr DWORD NAME_BUFFER = 32;
+constexpr DWORD NAME_ASKED = NAME_BUFFER - 1;
+constexpr char DLL_SUFFIX[] = ".DLL";
+// What the 32-byte buffer holds once the suffix and the terminator are added.
+constexpr size_t NAME_LONGEST = NAME_BUFFER - sizeof(DLL_SUFFIX);
+
+// Reads the driver setting naming one of the renderer's DLLs and turns it into
+// the wide file name "<value>.DLL". A value that is missing, empty, too long
+// for the buffer or not a plain file name fails with 87.
+void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide)[64])
+{
+    char name[NAME_BUFFER];
+    ZeroBytes(name, sizeof(name));
+    BOOL asked = page->ReadDriverSetting(setting, name, NAME_ASKED);
+    // The host may fill every byte it was offered; the last one is ours.
+    name[NAME_ASKED] = '\0';
+    size_t length = static_cast<size_t>(lstrlenA(name));
+    if (!asked || length == 0 || length > NAME_LONGEST || !IsPlainFileName(name))
+        RaiseLastError(ERROR_INVALID_PARAMETER);
+    CopyBytes(DLL_SUFFIX, name + length, sizeof(DLL_SUFFIX));
+    WidenString(wide, name);
+}
+
+}  // namespace
+
+LONG CHostServicesPage::LoadScpManager()
+{
+    LONG status = 1;
+    try {
+        if (!outputSink)
+            outputSink = new (std::nothrow) CSpoolerSink(this);
+        if (!outputSink)
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        if (scpManager)
+            return status;
+        fileLoader.printer = jobPrinter;
+
+        wchar_t name[64];
+        ReadDllSetting(this, "ScpDllName", name);
+        fileLoader.Load(name, &scpLibrary);
+        if (!scpLibrary)
+            RaiseLastError(ERROR_INVALID_DLL);
+        if (!buildScpManager) {
+            FARPROC factory = nullptr;
+            if (GetLibraryProc(scpLibrary, "BuildSCPManager", &factory) != 0)
+                RaiseLastError(ERROR_PROC_NOT_FOUND);
+            buildScpManager = reinterpret_cast<BuildScpManagerFn>(factory);
+        }
+
+        ReadDllSetting(this, "ScpDatDllName", name);
+        scpManager = buildScpManager(outputSink, &status, &fileLoader, name);
+        if (!scpManager)
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return status;
+    } catch (const CExceptSetLastErr& failure) {
+        UnloadScpManager();
+        SetLastError(failure.Code());
+    } catch (int code) {
+        // The sink's constructor raises its error as a plain integer.
+        UnloadScpManager();
+        SetLastError(static_cast<DWORD>(code));
+    } catch (...) {
+        UnloadScpManager();
+    }
+    return FALSE;
+}
+
+void CHostServicesPage::UnloadScpManager()
+{
+    // The manager's code lives in the DLL, so it goes first.
+    if (IScpManager* manager = scpManager) {
+        scpManager = nullptr;
+        manager->DeletingDestructor(1);
+    }
+    if (HMODULE library = scpLibrary) {
+        scpLibrary = nullptr;
+        buildScpManager = nullptr;
+        FreeDriverLibrary(library);
+    }
+    if (CSpoolerSink* sink = outputSink) {
+        outputSink = nullptr;
+        sink->DeletingDestructor(1);
+    }
+}
