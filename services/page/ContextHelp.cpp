@@ -1,0 +1,118 @@
+#include "page/ContextHelp.h"
+
+#include <cwchar>
+
+#include "page/ServicesPage.h"
+#include "render/DriverLibrary.h"
+#include "render/PlainFileName.h"
+#include "resources/ResourceIds.h"
+#include "support/ExceptSetLastErr.h"
+
+// Controls 210 and 214 (a third task and its text) belong to page templates of
+// other printers; dialog 206 has none, so their rows find no window there.
+const DWORD HelpIdTable[14] = {
+    IDC_ALIGN_BUTTON, 1001, IDC_CLEAN_BUTTON, 1002, 210, 1003,
+    IDC_ALIGN_TEXT,   1001, IDC_CLEAN_TEXT,   1002, 214, 1003,
+    0,                0,
+};
+
+namespace {
+
+bool HasHelpTopic(int controlId)
+{
+    for (const DWORD* row = HelpIdTable; row[0] != 0; row += 2) {
+        if (row[0] == static_cast<DWORD>(controlId))
+            return true;
+    }
+    return false;
+}
+
+// A right click that the page itself received: does it fall on a control
+// that has a topic?
+bool PointHitsHelpControl(HWND page, LPARAM position)
+{
+    POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    for (const DWORD* row = HelpIdTable; row[0] != 0; row += 2) {
+        RECT rect;
+        if (GetWindowRect(GetDlgItem(page, static_cast<int>(row[0])), &rect) == 1 && PtInRect(&rect, point) == 1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL CServicesPage::OnContextHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        if (message == WM_HELP) {
+            const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lParam);
+            if (!info || IsBadReadPtr(info, sizeof(HELPINFO)))
+                return FALSE;
+            if (info->hItemHandle == window || info->iContextType != HELPINFO_WINDOW || !HasHelpTopic(info->iCtrlId))
+                return FALSE;
+            return ShowHelp(HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(HelpIdTable),
+                            static_cast<HWND>(info->hItemHandle));
+        }
+        if (message == WM_CONTEXTMENU) {
+            HWND clicked = reinterpret_cast<HWND>(wParam);
+            if (clicked != window || PointHitsHelpControl(window, lParam))
+                return ShowHelp(HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(HelpIdTable), clicked);
+        }
+        return FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
+{
+    if (command != HELP_WM_HELP && command != HELP_CONTEXTMENU)
+        return FALSE;
+    BOOL result = FALSE;
+    CMemBlock block;
+    try {
+        // The host writes at most 25 bytes; the last byte stays a terminator
+        // whatever it wrote.
+        char name[26] = {};
+        // The help file must lie in the driver directory: a name with a path,
+        // a drive or ".." in it is refused like a missing one.
+        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsPlainFileName(name))
+            RaiseLastError(ERROR_INVALID_PARAMETER);
+        const int length = BuildHelpFilePath(name, ".hlp", nullptr);
+        wchar_t* path = nullptr;
+        if (block.Alloc(static_cast<unsigned>(length) * 2 + 2, MB_ZEROINIT | MB_ALIGN4) != 0 ||
+            !(path = static_cast<wchar_t*>(block.Lock())))
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        // No path means no help, not a request for a nameless file.
+        if (BuildHelpFilePath(name, ".hlp", path) == 0)
+            RaiseLastError(ERROR_INVALID_PARAMETER);
+        result = WinHelpW(window, path, command, data);
+    } catch (...) {
+        result = FALSE;
+    }
+    block.Unlock();
+    return result;
+}
+
+int CServicesPage::BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer)
+{
+    try {
+        if (!name || !extension || IsBadReadPtr(name, 1) || IsBadReadPtr(extension, 1))
+            return 0;
+        // The two are the backslash and the terminator.
+        const int total = GetDriverDirectory(printerName, nullptr) + lstrlenA(name) + lstrlenA(extension) + 2;
+        if (!buffer)
+            return total;
+        if (IsBadWritePtr(buffer, static_cast<UINT_PTR>(total) * 2))
+            return 0;
+        buffer[0] = L'\0';
+        GetDriverDirectory(printerName, buffer);
+        wcscat(buffer, L"\\");
+        WidenString(buffer + wcslen(buffer), name);
+        WidenString(buffer + wcslen(buffer), extension);
+        return static_cast<int>(wcslen(buffer));
+    } catch (...) {
+        return 0;
+    }
+}
