@@ -51,6 +51,7 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
     } catch (...) {
         // The page completes as an invalid one; the last error keeps the cause.
         ReleaseCommonState();
+        RestoreLastError();
     }
 }
 
@@ -147,6 +148,7 @@ BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPA
     } catch (...) {
         InterlockedExchange(&busy, 0);
         EndDialog(window, IDCANCEL);
+        RestoreLastError();
         return FALSE;
     }
 }

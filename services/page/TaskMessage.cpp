@@ -49,6 +49,7 @@ int CServicesPage::ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND
         }
     } catch (...) {
         result = TASK_FAILED;
+        RestoreLastError();
     }
     // Unlocking a block that was never locked does nothing; the destructors free them.
     scratch.Unlock();

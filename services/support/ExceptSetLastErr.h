@@ -15,3 +15,17 @@ private:
 
 // Raises the module's failure: the error code becomes the last error.
 [[noreturn]] inline void RaiseLastError(DWORD code) { throw CExceptSetLastErr(code); }
+
+// Call inside a catch block: sets the last error again from the module's
+// exception being handled. The first exception a process throws loses the last
+// error while the run-time library sets up its exception handling, so a
+// handler that must leave the failure's code in GetLastError restores it.
+inline void RestoreLastError() noexcept
+{
+    try {
+        throw;
+    } catch (const CExceptSetLastErr& failure) {
+        SetLastError(failure.Code());
+    } catch (...) {
+    }
+}
