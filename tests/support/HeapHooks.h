@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+
+#include "ImportPatch.h"
+
+// Heap behaviour the memory tests need but the run-time library never shows on
+// its own. Each hook redirects the test program's own imports (through which
+// the statically linked module calls the heap) for the life of the object.
+// One hook of a kind at a time.
+
+// malloc and realloc return null for requests of exactly `size` bytes (the
+// run-time library itself cannot live with a heap that refuses everything).
+class HeapFailure {
+public:
+    explicit HeapFailure(size_t size);
+    bool Applied() const { return malloc_.Applied() && realloc_.Applied(); }
+    // The block of the last call that succeeded, or null.
+    void* LastGranted() const;
+
+private:
+    ImportPatch malloc_;
+    ImportPatch realloc_;
+};
+
+// Remembers the blocks handed to free (the last 256), and frees them.
+class FreeLog {
+public:
+    FreeLog();
+    bool Applied() const { return free_.Applied(); }
+    bool Freed(const void* block) const;
+
+private:
+    ImportPatch free_;
+};
+
+// realloc always moves the block, to a new block whose bytes past the old
+// contents are 0xCD, so that growth leaves visible garbage.
+class MovingRealloc {
+public:
+    MovingRealloc();
+    bool Applied() const { return realloc_.Applied(); }
+    // How many of the moves gave an address with another remainder modulo 64.
+    int RemainderChanges() const;
+
+private:
+    ImportPatch realloc_;
+};
+
+// _msize answers `size` for every block.
+class FixedMsize {
+public:
+    explicit FixedMsize(size_t size);
+    bool Applied() const { return msize_.Applied(); }
+
+private:
+    ImportPatch msize_;
+};
