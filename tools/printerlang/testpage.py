@@ -67,15 +67,20 @@ def dotted_line():
 
 
 BOX_WIDTH = 800         # 600-dpi pixels
-BOX_GAP = 280
+BOX_GAP = 288
 BOX_LINES = 150         # 0.5 inch
+
+
+def box_left(count):
+    """Left edge of a centred row of boxes, on a colour byte boundary."""
+    return (pl.RASTER_PIXELS - count * BOX_WIDTH - (count - 1) * BOX_GAP) // 2 // 16 * 16
 
 
 def box_row(boxes):
     """One raster line across a row of boxes; boxes are lists of
     (colour or None for black, level)."""
     canvas = Canvas(1)
-    left = (pl.RASTER_PIXELS - len(boxes) * BOX_WIDTH - (len(boxes) - 1) * BOX_GAP) // 2
+    left = box_left(len(boxes))
     for i, inks in enumerate(boxes):
         x = left + i * (BOX_WIDTH + BOX_GAP)
         for colour, level in inks:
@@ -88,7 +93,7 @@ def box_row(boxes):
 
 def box_labels(labels):
     """Black labels centred under the boxes of a row of len(labels)."""
-    left = (pl.RASTER_PIXELS - len(labels) * BOX_WIDTH - (len(labels) - 1) * BOX_GAP) // 2
+    left = box_left(len(labels))
     canvas = Canvas(-(-pixelfont.CELL_HEIGHT * TEXT_SCALE // 2))
     for i, label in enumerate(labels):
         rows, width = pixelfont.text_rows(label)
