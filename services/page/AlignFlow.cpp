@@ -2,6 +2,7 @@
 
 #include "page/TaskDialogs.h"
 #include "resources/ResourceIds.h"
+#include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
 
 namespace {
@@ -50,6 +51,7 @@ int CServicesPage::RunAlignTask(HWND owner)
                 return result;
         }
     } catch (...) {
+        RestoreLastError();
         return TASK_FAILED;
     }
 }

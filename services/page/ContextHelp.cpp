@@ -90,6 +90,7 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         result = WinHelpW(window, path, command, data);
     } catch (...) {
         result = FALSE;
+        RestoreLastError();
     }
     block.Unlock();
     return result;
