@@ -42,6 +42,7 @@ struct MsHostConfig {
     const wchar_t* servicesPath;  // the module to load
     const wchar_t* resourcePath;  // the resource DLL named in the host's resource record
     const wchar_t* printerName;
+    const wchar_t* sheetCaption;  // title of the property sheet the host builds
     const char* helpFile;         // answers for "PSHelpFile", "ScpDllName", "ScpDatDllName"
     const char* scpDll;
     const char* scpDatDll;

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 
+#include "StackDrift.h"
 #include "StandIns.h"
 #include "support/MemBlock.h"
 
@@ -15,11 +15,12 @@ namespace {
 // The module's side of the sequence that mshost.dll's MsDriveBlock runs.
 MsBlockDrive DriveFromModule(CMemBlock* block) {
     MsBlockDrive r = {};
-    r.alloc = block->Alloc(16, 5, 0, 0);
-    r.size = block->GetSize();
-    r.trackerIsNull = block->GetTracker() == nullptr;
-    r.valid = block->IsValid();
-    auto* data = static_cast<uint8_t*>(block->Lock());
+    uint32_t& drift = r.stackDrift;
+    r.alloc = CHECKED_CALL(drift, block->Alloc(16, 5, 0, 0));
+    r.size = CHECKED_CALL(drift, block->GetSize());
+    r.trackerIsNull = CHECKED_CALL(drift, block->GetTracker()) == nullptr;
+    r.valid = CHECKED_CALL(drift, block->IsValid());
+    auto* data = static_cast<uint8_t*>(CHECKED_CALL(drift, block->Lock()));
     if (data) {
         r.lockedZeroed = 1;
         for (int i = 0; i < 16; ++i) r.lockedZeroed &= data[i] == 0;
@@ -27,32 +28,32 @@ MsBlockDrive DriveFromModule(CMemBlock* block) {
     void* base = nullptr;
     void* part1 = nullptr;
     void* part2 = nullptr;
-    block->LockParts(&base, 4u, &part1, 6u, &part2, 0u, static_cast<void*>(nullptr));
+    CHECKED_VOID_CALL(drift, block->LockParts(&base, 4u, &part1, 6u, &part2, 0u, static_cast<void*>(nullptr)));
     r.partsBaseIsData = base != nullptr && base == data;
     r.part1Offset = static_cast<int32_t>(static_cast<uint8_t*>(part1) - static_cast<uint8_t*>(base));
     r.part2Offset = static_cast<int32_t>(static_cast<uint8_t*>(part2) - static_cast<uint8_t*>(base));
-    block->Fill(0x1A5);
+    CHECKED_VOID_CALL(drift, block->Fill(0x1A5));
     if (data) {
         r.filled = 1;
         for (int i = 0; i < 16; ++i) r.filled &= data[i] == 0xA5;
     }
-    r.reallocLocked = block->ReAlloc(32, 0);
-    r.unlockOuter = block->Unlock();
-    r.freeLocked = block->Free();
-    r.unlockLast = block->Unlock();
-    r.reallocGrow = block->ReAlloc(32, 0);
-    r.grownSize = block->GetSize();
-    auto* grown = static_cast<uint8_t*>(block->Lock());
+    r.reallocLocked = CHECKED_CALL(drift, block->ReAlloc(32, 0));
+    r.unlockOuter = CHECKED_CALL(drift, block->Unlock());
+    r.freeLocked = CHECKED_CALL(drift, block->Free());
+    r.unlockLast = CHECKED_CALL(drift, block->Unlock());
+    r.reallocGrow = CHECKED_CALL(drift, block->ReAlloc(32, 0));
+    r.grownSize = CHECKED_CALL(drift, block->GetSize());
+    auto* grown = static_cast<uint8_t*>(CHECKED_CALL(drift, block->Lock()));
     if (grown) {
         r.grownKeptAndZeroed = 1;
         for (int i = 0; i < 32; ++i) r.grownKeptAndZeroed &= grown[i] == (i < 16 ? 0xA5 : 0);
     }
-    r.unlockGrown = block->Unlock();
-    r.freed = block->Free();
-    r.sizeAfterFree = block->GetSize();
-    r.validAfterFree = block->IsValid();
-    r.freeEmpty = block->Free();
-    r.lockEmptyIsNull = block->Lock() == nullptr;
+    r.unlockGrown = CHECKED_CALL(drift, block->Unlock());
+    r.freed = CHECKED_CALL(drift, block->Free());
+    r.sizeAfterFree = CHECKED_CALL(drift, block->GetSize());
+    r.validAfterFree = CHECKED_CALL(drift, block->IsValid());
+    r.freeEmpty = CHECKED_CALL(drift, block->Free());
+    r.lockEmptyIsNull = CHECKED_CALL(drift, block->Lock()) == nullptr;
     return r;
 }
 

@@ -80,7 +80,6 @@ static_assert(sizeof(PROPSHEETHEADERW) == 40, "property sheet header, version 1"
 
 constexpr DWORD PSP_DLGINDIRECT = 0x1;
 constexpr DWORD PSH_PROPSHEETPAGE = 0x8;
-constexpr DWORD PSH_PROPTITLE = 0x1;
 constexpr DWORD PSH_NOAPPLYNOW = 0x80;
 
 MS_IMPORT INT_PTR WINAPI PropertySheetW(const PROPSHEETHEADERW* header);

@@ -2,24 +2,28 @@
 // Measures whether a call left the stack pointer where it found it. A callee
 // that pops a different number of argument bytes than this compiler pushed
 // (the classic thiscall/stdcall/cdecl mix-up between two compilers) shows as
-// a nonzero drift, which the stand-ins report instead of crashing later.
+// a nonzero drift, which the stand-ins report instead of crashing later: the
+// stack pointer is put back where this compiler expects it after the call.
 #define MS_STACK_POINTER(out) __asm__ volatile("movl %%esp, %0" : "=r"(out) : : "memory")
+#define MS_STACK_RESTORE(saved) __asm__ volatile("movl %0, %%esp" : : "r"(saved) : "memory")
 
-#define MS_CHECKED_CALL(drift, expression)      \
-    ([&]() {                                    \
-        uint32_t before_, after_;               \
-        MS_STACK_POINTER(before_);              \
-        auto result_ = (expression);            \
-        MS_STACK_POINTER(after_);               \
-        (drift) |= before_ ^ after_;            \
-        return result_;                         \
+#define MS_CHECKED_CALL(drift, expression)             \
+    ([&]() __attribute__((noinline)) {                 \
+        uint32_t before_, after_;                      \
+        MS_STACK_POINTER(before_);                     \
+        auto result_ = (expression);                   \
+        MS_STACK_POINTER(after_);                      \
+        MS_STACK_RESTORE(before_);                     \
+        (drift) |= before_ ^ after_;                   \
+        return result_;                                \
     }())
 
-#define MS_CHECKED_VOID_CALL(drift, expression) \
-    do {                                        \
-        uint32_t before_, after_;               \
-        MS_STACK_POINTER(before_);              \
-        expression;                             \
-        MS_STACK_POINTER(after_);               \
-        (drift) |= before_ ^ after_;            \
-    } while (0)
+#define MS_CHECKED_VOID_CALL(drift, expression)        \
+    ([&]() __attribute__((noinline)) {                 \
+        uint32_t before_, after_;                      \
+        MS_STACK_POINTER(before_);                     \
+        expression;                                    \
+        MS_STACK_POINTER(after_);                      \
+        MS_STACK_RESTORE(before_);                     \
+        (drift) |= before_ ^ after_;                   \
+    }())

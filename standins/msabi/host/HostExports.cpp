@@ -107,9 +107,9 @@ extern "C" int32_t WINAPI MsHostRunSheet() {
 
     PROPSHEETHEADERW sheet = {};
     sheet.dwSize = sizeof sheet;
-    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE | PSH_NOAPPLYNOW;
+    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
     sheet.hInstance = host.instance;
-    sheet.pszCaption = host.config.printerName;
+    sheet.pszCaption = host.config.sheetCaption;
     sheet.nPages = 1;
     sheet.ppsp = &page;
 

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+// The module's side of the stand-ins' stack check: whether a call into code
+// built by the other compiler left the stack pointer where this compiler
+// expects it. A callee popping a different number of argument bytes shows as
+// a nonzero drift; the stack pointer is put back so the test can report it.
+#define STACK_POINTER(out) __asm__ volatile("movl %%esp, %0" : "=r"(out) : : "memory")
+#define STACK_RESTORE(saved) __asm__ volatile("movl %0, %%esp" : : "r"(saved) : "memory")
+
+#define CHECKED_CALL(drift, expression)                \
+    ([&]() __attribute__((noinline)) {                 \
+        uint32_t before_, after_;                      \
+        STACK_POINTER(before_);                        \
+        auto result_ = (expression);                   \
+        STACK_POINTER(after_);                         \
+        STACK_RESTORE(before_);                        \
+        (drift) |= before_ ^ after_;                   \
+        return result_;                                \
+    }())
+
+#define CHECKED_VOID_CALL(drift, expression)           \
+    ([&]() __attribute__((noinline)) {                 \
+        uint32_t before_, after_;                      \
+        STACK_POINTER(before_);                        \
+        expression;                                    \
+        STACK_POINTER(after_);                         \
+        STACK_RESTORE(before_);                        \
+        (drift) |= before_ ^ after_;                   \
+    }())
