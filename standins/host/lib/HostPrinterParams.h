@@ -1,0 +1,28 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "entry/HostRecords.h"
+
+// The host's parameter record for one printer, with the printer name it
+// points to. The host object handle is the host's opaque cookie; it comes back
+// on every GetDriverSetting call.
+class HostPrinterParams {
+public:
+    static constexpr DWORD DEFAULT_HOST_OBJECT = 0x484F5354;  // "HOST"
+
+    explicit HostPrinterParams(const std::wstring& printerName, DWORD hostObject = DEFAULT_HOST_OBJECT);
+    HostPrinterParams(const HostPrinterParams&) = delete;
+    HostPrinterParams& operator=(const HostPrinterParams&) = delete;
+
+    HostPageParams* Get() { return &record; }
+    const std::wstring& PrinterName() const { return name; }
+
+private:
+    std::wstring name;
+    HostPageParams record;
+};
+
+// The name of the default printer, or an empty string when there is none.
+std::wstring DefaultPrinterName();
