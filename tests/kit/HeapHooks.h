@@ -3,10 +3,16 @@
 
 #include "ImportPatch.h"
 
-// Heap behaviour the memory tests need but the run-time library never shows on
-// its own. Each hook redirects the test program's own imports (through which
-// the statically linked module calls the heap) for the life of the object.
-// One hook of a kind at a time.
+// Heap behaviour that tests need but the run-time library never shows on its
+// own (out of memory, a block the heap disowns, a realloc that moves). Each
+// hook redirects the test program's own msvcrt imports, through which the
+// statically linked module calls the heap, for the life of the object. One
+// hook of a kind at a time. A block of n bytes with alignment class c asks the
+// heap for n + MemHandleOverhead(c) bytes; the handle object itself for
+// sizeof(CHeapMemHandle).
+//
+//     HeapFailure refuse(64 + 7);             // a 64-byte block aligned to 4
+//     EXPECT_EQ(MB_E_ALLOC, block.Alloc(64, MB_ALIGN4));
 
 // malloc and realloc return null for requests of exactly `size` bytes (the
 // run-time library itself cannot live with a heap that refuses everything).

@@ -1,0 +1,83 @@
+#include "pml/PmlJob.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "pml/PmlCommand.h"
+#include "support/ByteHelpers.h"
+#include "support/ExceptSetLastErr.h"
+#include "support/MemBlock.h"
+
+namespace {
+
+constexpr unsigned ACTION_BUFFER_BYTES = 64;
+
+} // namespace
+
+int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName)
+{
+    if (!printerName || IsBadReadPtr(printerName, sizeof(wchar_t)) || (code != PML_CLEAN && code != PML_PRIME))
+        return 0;
+    CMemBlock buffer;
+    try {
+        if (buffer.Alloc(ACTION_BUFFER_BYTES, MB_ZEROINIT | MB_ALIGN4) != 0)
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        auto* start = static_cast<uint8_t*>(buffer.Lock());
+        if (!start)
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        uint8_t* cursor = start;
+        uint8_t* const end = start + ACTION_BUFFER_BYTES;
+        int result = BuildPmlCommand(code, nullptr, 0, &cursor, end);
+        if (cursor < start || cursor > end || !buffer.IsValid())
+            RaiseLastError(ERROR_INVALID_PARAMETER);
+        if (result == 1)
+            result = SendRawJob(printerName, start, cursor, jobName);
+        buffer.Unlock();
+        return result;
+    } catch (...) {
+        RestoreLastError();
+        buffer.Unlock();
+        buffer.Free();
+        return 0;
+    }
+}
+
+int SendRawJob(const wchar_t* printerName, const void* start, const void* end, const wchar_t* jobName)
+{
+    if (!printerName || !start || !end || start >= end)
+        return 0;
+    const auto length = static_cast<DWORD>(static_cast<const uint8_t*>(end) - static_cast<const uint8_t*>(start));
+    if (!IsWritable(start, length))
+        return 0;
+
+    wchar_t defaultName[] = L"Printer Service";
+    wchar_t outputFile[] = L"";
+    wchar_t dataType[] = L"RAW";
+    DOC_INFO_1W document = {jobName ? const_cast<wchar_t*>(jobName) : defaultName, outputFile, dataType};
+
+    int result = 0;
+    HANDLE printer = nullptr;
+    try {
+        // A printer that did not open or a job that did not start shows as a
+        // failed write: the calls run in order whatever the earlier ones gave.
+        OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr);
+        StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
+        StartPagePrinter(printer);
+        DWORD written = 0;
+        const BOOL wrote = WritePrinter(printer, const_cast<void*>(start), length, &written);
+        result = wrote && written == length ? 1 : 0;
+    } catch (...) {
+        result = 0;
+    }
+    try {
+        EndPagePrinter(printer);
+        // The spooler may deliver the job only here; one it could not deliver
+        // never reached the printer.
+        if (!EndDocPrinter(printer))
+            result = 0;
+        ClosePrinter(printer);
+    } catch (...) {
+        result = 0;
+    }
+    return result;
+}
