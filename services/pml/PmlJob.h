@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 // Sending PML commands (and any other raw bytes) as one RAW spooler job each.
 // Both return 1 on success and 0 on failure; neither raises.
