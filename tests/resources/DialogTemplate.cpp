@@ -61,7 +61,8 @@ ControlKind DialogControl::Kind() const
     }
     if (statik) {
         switch (style & SS_TYPEMASK) {
-        case SS_LEFT: return ControlKind::Text;
+        case SS_LEFT:
+        case SS_LEFTNOWORDWRAP: return ControlKind::Text;
         case SS_CENTER: return ControlKind::CentredText;
         case SS_BITMAP: return ControlKind::Picture;
         case SS_ICON: return ControlKind::Icon;

@@ -1,0 +1,133 @@
+// Shows one dialog of the driver's resource DLL the way the Services module
+// would, so that a script can photograph it: the template comes from
+// svcres.dll, the instance is services.dll (whose pictures and icon the
+// dialog names). The page template is shown inside a real property sheet.
+//
+// Usage: gallery.exe DIALOG-ID READY-FILE
+// Once the dialog is drawn, READY-FILE receives "width height left top" of
+// the window on the screen; the program ends when READY-FILE.done appears
+// (or after a minute).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include "resources/ResourceIds.h"
+
+namespace {
+
+constexpr int kLeft = 16;
+constexpr int kTop = 16;
+constexpr UINT_PTR kPollTimer = 1;
+constexpr UINT kPollMs = 100;
+constexpr int kGiveUpPolls = 600;
+
+std::wstring BesideProgram(const wchar_t* name)
+{
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring folder(program);
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    return folder + name;
+}
+
+INT_PTR CALLBACK ShownDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+HWND ShowPropertySheet(HINSTANCE instance, const DLGTEMPLATE* page)
+{
+    PROPSHEETPAGEW sheetPage = {};
+    sheetPage.dwSize = sizeof(sheetPage);
+    sheetPage.dwFlags = PSP_DLGINDIRECT;
+    sheetPage.hInstance = instance;
+    sheetPage.pResource = page;
+    sheetPage.pfnDlgProc = ShownDialogProc;
+
+    PROPSHEETHEADERW header = {};
+    header.dwSize = sizeof(header);
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_NOAPPLYNOW | PSH_PROPTITLE;
+    header.hInstance = instance;
+    header.pszCaption = L"Virtual Inkjet";
+    header.nPages = 1;
+    header.ppsp = &sheetPage;
+    return reinterpret_cast<HWND>(PropertySheetW(&header));
+}
+
+bool WriteReady(const std::wstring& file, HWND window)
+{
+    RECT r = {};
+    GetWindowRect(window, &r);
+    FILE* out = _wfopen((file + L".part").c_str(), L"w");
+    if (!out)
+        return false;
+    fprintf(out, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    fclose(out);
+    // Renamed into place so that the script never reads half a line.
+    return MoveFileExW((file + L".part").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+int Fail(const char* what, DWORD error)
+{
+    fprintf(stderr, "gallery: %s (error %lu)\n", what, error);
+    return 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 3)
+        return Fail("usage: gallery.exe DIALOG-ID READY-FILE", ERROR_INVALID_PARAMETER);
+    const int id = _wtoi(argv[1]);
+    const std::wstring ready = argv[2];
+
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    HMODULE services = LoadLibraryW(BesideProgram(L"services.dll").c_str());
+    if (!services)
+        return Fail("services.dll cannot be loaded", GetLastError());
+    HMODULE resources = LoadLibraryExW(BesideProgram(L"svcres.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!resources)
+        return Fail("svcres.dll cannot be loaded", GetLastError());
+    HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(id), RT_DIALOG);
+    const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(resources, found))) : nullptr;
+    if (!dialog)
+        return Fail("no such dialog in svcres.dll", GetLastError());
+
+    HWND window = id == IDD_SERVICES ? ShowPropertySheet(services, dialog)
+                                     : CreateDialogIndirectParamW(services, dialog, nullptr, ShownDialogProc, 0);
+    if (!window)
+        return Fail("the dialog cannot be created", GetLastError());
+    SetWindowPos(window, HWND_TOP, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(window);
+    UpdateWindow(window);
+
+    // The first polls only let the dialog paint; then the script is told.
+    SetTimer(nullptr, kPollTimer, kPollMs, nullptr);
+    int polls = 0;
+    bool announced = false;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && message.hwnd == nullptr) {
+            ++polls;
+            if (!announced && polls >= 5)
+                announced = WriteReady(ready, window);
+            if (GetFileAttributesW((ready + L".done").c_str()) != INVALID_FILE_ATTRIBUTES || polls > kGiveUpPolls)
+                break;
+            continue;
+        }
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    DestroyWindow(window);
+    FreeLibrary(resources);
+    FreeLibrary(services);
+    return announced ? 0 : Fail("the dialog was never announced", GetLastError());
+}
