@@ -70,7 +70,9 @@ CResourceModule::CResourceModule(const CResourceModule& source)
             length = source.length;
         }
     } catch (...) {
+        // The object stays empty; the caller finds the cause in the last error.
         Release();
+        RestoreLastError();
     }
 }
 
@@ -196,8 +198,6 @@ int CResourceModule::LoadResString(UINT id, wchar_t* buffer, int capacity)
         int count = 0;
         if (capacity > 1)
             count = LoadStringW(module, id, buffer, capacity - 1);
-        if (count < 0 || count > capacity - 1)
-            count = 0;
         buffer[count] = L'\0';
         return count;
     } catch (...) {

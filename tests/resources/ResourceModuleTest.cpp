@@ -6,10 +6,13 @@
 #include <new>
 #include <string>
 
+#include "HeapHooks.h"
 #include "ResourceRecord.h"
 #include "TestResIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/MemBlock.h"
+#include "support/MemHandle.h"
 
 namespace {
 
@@ -128,6 +131,33 @@ TEST(ResourceModuleCopy, BrokenSourcesGiveAnEmptyInvalidObject)
         ExpectEmpty(copyOfEmpty, c.name);
         EXPECT_EQ(0, copyOfEmpty.IsValid()) << c.name << ": a copy of an empty object is empty";
     }
+}
+
+TEST(ResourceModuleCopy, OutOfMemoryLeavesAnEmptyObjectAndError8)
+{
+    ResourceRecord host(TestResPath());
+    // The block object lives in a memory handle of its own: 8 bytes of header
+    // in front of it, the handle's overhead around that.
+    HeapFailure refuse(sizeof(CMemBlock) + 8 + MemHandleOverhead(0));
+    ASSERT_TRUE(refuse.Applied());
+    SetLastError(0xDEADBEEF);
+    CResourceModule copy(*host.Record());
+    EXPECT_EQ(8u, GetLastError()) << "the copy's failed allocation leaves ERROR_NOT_ENOUGH_MEMORY";
+    ExpectEmpty(copy, "no room for the path block");
+    EXPECT_EQ(0, copy.IsValid());
+}
+
+TEST(ResourceModuleCopy, APathBlockWithoutMemoryLeavesTheObjectInvalid)
+{
+    ResourceRecord host(TestResPath());
+    // The path block: the characters and the terminator, aligned to 4 bytes.
+    HeapFailure refuse((host.Record()->length + 1) * sizeof(wchar_t) + MemHandleOverhead(3));
+    ASSERT_TRUE(refuse.Applied());
+    CResourceModule copy(*host.Record());
+    EXPECT_EQ(0, copy.IsValid());
+    EXPECT_EQ(nullptr, copy.path);
+    EXPECT_EQ(0u, copy.length);
+    EXPECT_EQ(nullptr, copy.LoadDialogTemplate(TEST_DIALOG));
 }
 
 TEST(ResourceModuleValid, AnswersExactlyOneOrZero)
