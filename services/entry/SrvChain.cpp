@@ -45,6 +45,20 @@ public:
     SectionHold& operator=(const SectionHold&) = delete;
 };
 
+// Opening a named mutex rewrites the last error even when it succeeds, so a
+// chain operation puts the caller's back: only a failure of the operation
+// itself (raised, and restored by its handler) leaves a code.
+class LastErrorKeeper {
+public:
+    LastErrorKeeper() : callerError(GetLastError()) {}
+    ~LastErrorKeeper() { SetLastError(callerError); }
+    LastErrorKeeper(const LastErrorKeeper&) = delete;
+    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+
+private:
+    DWORD callerError;
+};
+
 // One chain operation: the process's section first, then the chain lock,
 // opened for this operation only. Released and closed in reverse order on
 // every way out; the release also runs when the acquisition failed, and then
@@ -60,6 +74,7 @@ public:
 
 private:
     SectionHold section;
+    LastErrorKeeper lastError;
     CSharedMutex lock;
     bool acquired;
 };
@@ -159,31 +174,19 @@ int SrvChainAdd(CServicesPage* page)
 {
     try {
         ChainOperation operation;
-        SrvChainEntry* const oldHead = head;
-        const LONG oldCount = count;
-        SrvChainEntry* entry = nullptr;
-        try {
-            if (!operation.Acquired())
-                RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
-            entry = new (std::nothrow) SrvChainEntry;
-            if (!entry)
-                return 0;
-            entry->next = head;
-            entry->pageWindow = nullptr;
-            entry->dialogWindow = nullptr;
-            entry->page = page;
-            head = entry;
-            return InterlockedIncrement(&count);
-        } catch (...) {
-            if (entry) {
-                head = oldHead;
-                count = oldCount;
-                delete entry;
-            }
-            RestoreLastError();
+        if (!operation.Acquired())
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        SrvChainEntry* entry = new (std::nothrow) SrvChainEntry;
+        if (!entry)
             return 0;
-        }
+        entry->next = head;
+        entry->pageWindow = nullptr;
+        entry->dialogWindow = nullptr;
+        entry->page = page;
+        head = entry;
+        return InterlockedIncrement(&count);
     } catch (...) {
+        RestoreLastError();
         return 0;
     }
 }

@@ -1,0 +1,119 @@
+// The chain lock between processes: the named mutex "SHRMUT_SrvChain" that
+// every process loading the module shares.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "ChainFixture.h"
+#include "MutexHolderProcess.h"
+#include "entry/SharedMutex.h"
+
+namespace {
+
+using ChainLock = ChainTest;
+
+struct Adding {
+    CServicesPage* page;
+    std::atomic<int> result{-1};
+};
+
+DWORD WINAPI AddOnThread(void* context)
+{
+    auto* work = static_cast<Adding*>(context);
+    work->result = SrvChainAdd(work->page);
+    return 0;
+}
+
+const wchar_t CHAIN_MUTEX[] = L"SHRMUT_SrvChain";
+constexpr DWORD SENTINEL = 0xC0FFEE;
+
+TEST_F(ChainLock, AnotherProcessSeesOurHold)
+{
+    CSharedMutex lock(SRV_CHAIN_NAME);
+    ASSERT_EQ(0, lock.Lock());
+    EXPECT_EQ(HOLDER_HELD, RunMutexHolder(std::wstring(L"try ") + CHAIN_MUTEX))
+        << "the other process opens the same mutex and finds it held";
+    EXPECT_EQ(0, lock.Unlock());
+    EXPECT_EQ(HOLDER_TAKEN, RunMutexHolder(std::wstring(L"try ") + CHAIN_MUTEX));
+}
+
+TEST_F(ChainLock, AChainOperationWaitsWhileAnotherProcessHoldsTheLock)
+{
+    const std::wstring ready = PrivateName(L"EntryHolderReady");
+    const std::wstring go = PrivateName(L"EntryHolderGo");
+    HANDLE readyEvent = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+    HANDLE goEvent = CreateEventW(nullptr, TRUE, FALSE, go.c_str());
+    HANDLE holder = StartMutexHolder(std::wstring(L"hold ") + CHAIN_MUTEX + L" " + ready + L" " + go);
+    ASSERT_NE(nullptr, holder);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(readyEvent, 30000)) << "the other process holds the lock";
+
+    Adding adding{Page(0)};
+    added.push_back(Page(0));
+    HANDLE thread = CreateThread(nullptr, 0, &AddOnThread, &adding, 0, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(thread, 200))
+        << "SrvChainAdd must wait for the other process's hold";
+    EXPECT_EQ(-1, adding.result.load());
+
+    SetEvent(goEvent);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
+    EXPECT_EQ(1, adding.result.load()) << "added once the other process let go";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(holder, 30000));
+    CloseHandle(thread);
+    CloseHandle(holder);
+    CloseHandle(goEvent);
+    CloseHandle(readyEvent);
+}
+
+TEST_F(ChainLock, AChainAbandonedByAnotherProcessStillWorks)
+{
+    // Our handle keeps the mutex alive, abandoned, when its owner ends.
+    HANDLE keep = CreateMutexW(nullptr, FALSE, CHAIN_MUTEX);
+    ASSERT_NE(nullptr, keep);
+    ASSERT_EQ(HOLDER_TAKEN, RunMutexHolder(std::wstring(L"abandon ") + CHAIN_MUTEX))
+        << "the other process ended holding the lock";
+
+    added.push_back(Page(0));
+    SetLastError(SENTINEL);
+    EXPECT_EQ(1, SrvChainAdd(Page(0))) << "the abandoned lock is ours to use";
+    EXPECT_NE(8u, GetLastError()) << "no ERROR_NOT_ENOUGH_MEMORY: the lock was acquired";
+    EXPECT_NE(nullptr, SrvChainFindByPage(Page(0)));
+    EXPECT_EQ(HOLDER_TAKEN, RunMutexHolder(std::wstring(L"try ") + CHAIN_MUTEX))
+        << "a third process takes the lock normally: we neither kept it nor left it abandoned";
+    EXPECT_EQ(0, SrvChainRemove(Page(0)));
+    CloseHandle(keep);
+}
+
+TEST_F(ChainLock, WithoutTheLockFindsAndAddsFailButRemovalStillUnlinks)
+{
+    Add(0);
+    SrvChainFindByPage(Page(0))->pageWindow = Window(0);
+    SrvChainFindByPage(Page(0))->dialogWindow = Window(1);
+
+    // An event that has the mutex's name keeps the lock from being opened.
+    HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, CHAIN_MUTEX);
+    ASSERT_NE(nullptr, squatter);
+    ASSERT_NE(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError()) << "nobody had the lock open";
+
+    EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0))) << "silently nothing";
+    SetLastError(SENTINEL);
+    EXPECT_EQ(nullptr, SrvChainFindByWindow(Window(0)));
+    EXPECT_EQ(8u, GetLastError()) << "ERROR_NOT_ENOUGH_MEMORY from a find by window without the lock";
+    SetLastError(SENTINEL);
+    EXPECT_EQ(nullptr, SrvChainFindByDialog(Window(1)));
+    EXPECT_EQ(8u, GetLastError()) << "ERROR_NOT_ENOUGH_MEMORY from a find by dialog without the lock";
+    SetLastError(SENTINEL);
+    EXPECT_EQ(0, SrvChainAdd(Page(1)));
+    EXPECT_EQ(8u, GetLastError()) << "ERROR_NOT_ENOUGH_MEMORY from an add without the lock";
+    EXPECT_EQ(1, SrvChainCount()) << "nothing was added";
+
+    EXPECT_EQ(0, SrvChainRemove(Page(0))) << "a destroyed page's entry leaves the chain all the same";
+    EXPECT_EQ(nullptr, SrvChainHead());
+    CloseHandle(squatter);
+
+    EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0)));
+    EXPECT_EQ(nullptr, SrvChainFindByWindow(Window(0)));
+    Add(1);
+    EXPECT_NE(nullptr, SrvChainFindByPage(Page(1))) << "the lock works again";
+}
+
+}  // namespace
