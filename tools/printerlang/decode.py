@@ -11,6 +11,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import printerlang as pl  # noqa: E402
 
 
+BLANK_LINE = tuple(bytes(n) for n in pl.ROW_BYTES)
+
+
 class Page:
     def __init__(self, number, setup):
         _, ux, uy, length, width, rx, ry, _, _ = setup
@@ -123,6 +126,7 @@ class Job:
                 raise pl.StreamError(offset, "unknown raster method %d" % method)
             if mask == 0:
                 page.line += count
+                page.last = BLANK_LINE
             else:
                 self.pending = {"offset": offset, "count": count, "mask": mask,
                                 "method": method, "chunks": []}
@@ -146,7 +150,7 @@ class Job:
         chunks = pending["chunks"]
         buf = b"".join(c for _, c in chunks)
         planes = [p for p in range(pl.PLANE_COUNT) if pending["mask"] >> p & 1]
-        blank = {p: bytes(pl.ROW_BYTES[p]) for p in range(pl.PLANE_COUNT)}
+        blank = dict(enumerate(BLANK_LINE))
         pos = 0
         page = self.page
         for line in range(pending["count"]):

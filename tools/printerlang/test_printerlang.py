@@ -113,6 +113,14 @@ class FramingTest(unittest.TestCase):
         self.assertFalse(job.pages[0].closed)
         self.assertEqual(["page 1 was not closed with END_PAGE; closed at JOB_END"], job.warnings)
 
+    def test_blank_raster_lines_are_what_repeat_repeats(self):
+        job = decode.Job(opened_page() + raster({0: b"\xff" * 600}) + pl.command(pl.RASTER, 2, 0, 1)
+                         + pl.command(pl.REPEAT, 1) + pl.command(pl.END_PAGE))
+        page = job.pages[0]
+        self.assertEqual(4, page.line)
+        self.assertEqual(b"\xff" * 600, page.lines[0][0])
+        self.assertEqual(decode.BLANK_LINE, page.lines[3], "the repeated line is the blank one")
+
     def test_rows_may_be_split_over_packets_at_any_byte(self):
         row = bytes(range(256)) + bytes(344)
         encoded = pl.packbits_encode(row)
