@@ -117,6 +117,50 @@ TEST_F(DriverResources, StreamsAndGlyphImagesHaveTheirSizes)
     EXPECT_NE(nullptr, resources.LoadCustomResource(IDR_GLYPHS_DIGITS, RT_SERVICES_DATA));
 }
 
+std::vector<unsigned char> FileBytes(const std::wstring& path)
+{
+    std::vector<unsigned char> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+                           read != bytes.size()))
+        bytes.clear();
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST(GeneratedResources, AreEmbeddedByteForByte)
+{
+    struct Case {
+        const wchar_t* dll;
+        WORD type;
+        int id;
+        std::wstring file;
+    };
+    const Case cases[] = {
+        {L"svcres.dll", RT_PRINTER_STREAM, IDR_STREAM_CLEAN, SVCRES_GENERATED L"clean.prn"},
+        {L"svcres.dll", RT_PRINTER_STREAM, IDR_STREAM_PRIME, SVCRES_GENERATED L"prime.prn"},
+        {L"svcres.dll", RT_SERVICES_DATA, IDR_GLYPHS_DIGITS, SVCRES_GENERATED L"digits.bin"},
+        {L"svcres.dll", RT_SERVICES_DATA, IDR_GLYPHS_LETTERS, SVCRES_GENERATED L"letters.bin"},
+        {L"svcpmlres.dll", RT_PRINTER_STREAM, IDR_STREAM_ALIGNMENT, SVCPMLRES_GENERATED L"pml-alignment.prn"},
+        {L"svcpmlres.dll", RT_PRINTER_STREAM, IDR_STREAM_ACCURACY, SVCPMLRES_GENERATED L"pml-accuracy.prn"},
+    };
+    for (const Case& c : cases) {
+        const std::string name(c.file.begin(), c.file.end());
+        const std::vector<unsigned char> expected = FileBytes(c.file);
+        ASSERT_FALSE(expected.empty()) << name << " was generated";
+        ResourceRecord host(BesideTestProgram(c.dll));
+        CResourceModule resources(*host.Record());
+        const void* data = resources.LoadCustomResource(c.id, c.type);
+        ASSERT_NE(nullptr, data) << name;
+        ASSERT_EQ(expected.size(), ResourceSize(resources.module, c.type, c.id)) << name;
+        EXPECT_EQ(0, memcmp(expected.data(), data, expected.size())) << name;
+    }
+}
+
 TEST_F(DriverResources, ServicesPageTemplateIsFixed)
 {
     const DialogInfo page = Dialog(IDD_SERVICES);
