@@ -84,8 +84,6 @@ BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
         fileLoader.printer = nullptr;
         return ended;
     } catch (...) {
-        // The clean-up below must not hide why the job failed.
-        DWORD error = GetLastError();
         if (jobPrinter) {
             EndPagePrinter(jobPrinter);
             EndDocPrinter(jobPrinter);
@@ -94,7 +92,8 @@ BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
         jobPrinter = nullptr;
         fileLoader.printer = nullptr;
         UnloadScpManager();
-        SetLastError(error);
+        // Neither the clean-up nor the run-time library may hide why the job failed.
+        RestoreLastError();
         return FALSE;
     }
 }

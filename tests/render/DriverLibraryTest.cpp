@@ -1,0 +1,172 @@
+// The library helpers: the driver directory of a printer, loading a DLL from
+// it, exports, freeing, and widening setting values.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <string>
+
+#include "ImportPatch.h"
+#include "LibraryLoads.h"
+#include "PrintedJobs.h"
+#include "RenderPage.h"
+#include "render/DriverLibrary.h"
+
+namespace {
+
+// Answers GetPrinterDriverW level 2 with a driver whose file is `driverPath`.
+class FakeDriver {
+public:
+    explicit FakeDriver(const wchar_t* path)
+        : patch(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW", reinterpret_cast<void*>(&Answer))
+    {
+        driverPath = path;
+    }
+    bool Applied() const { return patch.Applied(); }
+
+private:
+    static BOOL WINAPI Answer(HANDLE, wchar_t*, DWORD level, BYTE* buffer, DWORD size, DWORD* needed)
+    {
+        size_t text = (wcslen(driverPath) + 1) * sizeof(wchar_t);
+        *needed = static_cast<DWORD>(sizeof(DRIVER_INFO_2W) + text);
+        if (level != 2 || !buffer || size < *needed) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        DRIVER_INFO_2W* info = reinterpret_cast<DRIVER_INFO_2W*>(buffer);
+        std::memset(info, 0, sizeof(*info));
+        info->pDriverPath = reinterpret_cast<wchar_t*>(buffer + sizeof(DRIVER_INFO_2W));
+        std::memcpy(info->pDriverPath, driverPath, text);
+        return TRUE;
+    }
+    static const wchar_t* driverPath;
+    ImportPatch patch;
+};
+const wchar_t* FakeDriver::driverPath = nullptr;
+
+HANDLE const SOME_PRINTER = reinterpret_cast<HANDLE>(0x77);
+
+TEST(DriverLibrary, DriverDirectoryIsThePathBeforeTheDriverFile)
+{
+    struct Case {
+        const wchar_t* driverPath;
+        int length;
+        const wchar_t* directory;
+    };
+    const Case cases[] = {
+        {L"X:\\dir\\file.dll", 6, L"X:\\dir"},
+        {L"C:\\windows\\system32\\spool\\drivers\\w32x86\\3\\drv.dll", 42,
+         L"C:\\windows\\system32\\spool\\drivers\\w32x86\\3"},
+        {L"file.dll", 0, L""},   // no directory at all
+    };
+    for (const Case& c : cases) {
+        FakeDriver driver(c.driverPath);
+        ASSERT_TRUE(driver.Applied());
+        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, nullptr)) << "length only, for " << c.driverPath;
+        wchar_t buffer[64];
+        wmemset(buffer, L'#', 64);
+        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, buffer)) << c.driverPath;
+        if (c.length)
+            EXPECT_EQ(std::wstring(c.directory), buffer);
+        else
+            EXPECT_EQ(L'#', buffer[0]) << "nothing copied without a directory";
+    }
+}
+
+TEST(DriverLibrary, DirectoryIsNotCopiedWhereItDoesNotFit)
+{
+    FakeDriver driver(L"X:\\dir\\file.dll");
+    ASSERT_TRUE(driver.Applied());
+    void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(nullptr, page);
+    wmemset(static_cast<wchar_t*>(page), L'#', 2048);
+    DWORD old = 0;
+    VirtualProtect(page, 4096, PAGE_READONLY, &old);
+    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, static_cast<wchar_t*>(page)));
+    EXPECT_EQ(L'#', static_cast<wchar_t*>(page)[0]);
+    // 7 characters fit: the directory and its terminator end on the page's last bytes.
+    VirtualProtect(page, 4096, PAGE_READWRITE, &old);
+    wchar_t* tail = static_cast<wchar_t*>(page) + 2048 - 7;
+    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, tail));
+    EXPECT_EQ(std::wstring(L"X:\\dir"), tail);
+    VirtualFree(page, 0, MEM_RELEASE);
+    EXPECT_EQ(0, QueryDriverDirectory(nullptr, nullptr)) << "no printer, no directory";
+}
+
+TEST(DriverLibrary, GetDriverDirectoryOpensThePrinterByName)
+{
+    OpenedPrinter printer;
+    wchar_t byHandle[MAX_PATH] = {};
+    int length = QueryDriverDirectory(printer.Get(), byHandle);
+    ASSERT_GT(length, 2);
+    wchar_t byName[MAX_PATH] = {};
+    EXPECT_EQ(length, GetDriverDirectory(VirtualPrinterName().c_str(), byName));
+    EXPECT_EQ(std::wstring(byHandle), byName);
+    EXPECT_EQ(0, GetDriverDirectory(L"No Such Printer", byName));
+}
+
+TEST(DriverLibrary, LoadsPlainFileNamesFromTheDriverDirectoryOnly)
+{
+    OpenedPrinter printer;
+    LibraryLoads loads;
+    ASSERT_TRUE(loads.Applied());
+    HMODULE const untouched = reinterpret_cast<HMODULE>(0x1234);
+    for (const wchar_t* name : {L"..\\3\\refscp.dll", L"3/refscp.dll", L"C:refscp.dll", L"x..refscp.dll", L""}) {
+        HMODULE module = untouched;
+        EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(printer.Get(), name, &module)) << "refused: " << name;
+        EXPECT_EQ(untouched, module);
+    }
+    EXPECT_TRUE(loads.paths.empty()) << "nothing is asked of the loader for such names";
+    HMODULE module = untouched;
+    EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(nullptr, L"refscp.dll", &module));
+    EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(printer.Get(), nullptr, &module));
+    EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(printer.Get(), L"nosuch.dll", &module));
+    EXPECT_EQ(untouched, module);
+
+    ASSERT_EQ(0, LoadDriverLibrary(printer.Get(), L"refscp.dll", &module));
+    EXPECT_EQ(GetModuleHandleW(L"refscp.dll"), module);
+    FARPROC proc = reinterpret_cast<FARPROC>(1);
+    EXPECT_EQ(0, GetLibraryProc(module, "BuildSCPManager", &proc));
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, "BuildSCPManager")), reinterpret_cast<void*>(proc));
+    proc = reinterpret_cast<FARPROC>(1);
+    EXPECT_EQ(DL_E_PROC, GetLibraryProc(module, "NoSuchExport", &proc));
+    EXPECT_EQ(nullptr, reinterpret_cast<void*>(proc)) << "a missing export is written as null";
+    proc = reinterpret_cast<FARPROC>(1);
+    EXPECT_EQ(DL_E_PROC, GetLibraryProc(nullptr, "BuildSCPManager", &proc));
+    EXPECT_EQ(nullptr, reinterpret_cast<void*>(proc));
+    EXPECT_EQ(0, FreeDriverLibrary(module));
+    EXPECT_FALSE(IsLoaded(L"refscp.dll"));
+    EXPECT_EQ(DL_E_FREE, FreeDriverLibrary(nullptr));
+}
+
+TEST(DriverLibrary, FileLoaderNeedsItsPrinter)
+{
+    OpenedPrinter printer;
+    CDriverFileLoader loader;
+    HMODULE module = reinterpret_cast<HMODULE>(0x1234);
+    EXPECT_EQ(DL_E_LOAD, loader.Load(L"refscp.dll", &module));
+    EXPECT_EQ(reinterpret_cast<HMODULE>(0x1234), module) << "a failed load leaves the out-parameter";
+    loader.printer = printer.Get();
+    ASSERT_EQ(0, loader.Load(L"refscp.dll", &module));
+    EXPECT_EQ(GetModuleHandleW(L"refscp.dll"), module);
+    FreeDriverLibrary(module);
+    EXPECT_EQ(&loader, loader.DeletingDestructor(0));
+    EXPECT_EQ(nullptr, loader.printer) << "its destructor lets go of the printer";
+}
+
+TEST(DriverLibrary, WidenStringCopiesEachByteAsOneUnit)
+{
+    wchar_t wide[8];
+    wmemset(wide, L'#', 8);
+    WidenString(wide, "ab\xE9.DLL");
+    EXPECT_EQ(0, std::wmemcmp(L"ab\u00E9.DLL", wide, 8)) << "no code page: 0xE9 stays U+00E9, terminator included";
+
+    void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READONLY);
+    ASSERT_NE(nullptr, page);
+    WidenString(static_cast<wchar_t*>(page), "abc");
+    EXPECT_EQ(0, static_cast<wchar_t*>(page)[0]) << "an unwritable destination is left alone";
+    VirtualFree(page, 0, MEM_RELEASE);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// Rendered jobs end to end: the page prints through the reference renderer
+// into the virtual printer, and the jobs are read back packet by packet (the
+// decoder checks the same jobs in render_decoded_jobs).
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ImportPatch.h"
+#include "JobPackets.h"
+#include "LibraryLoads.h"
+#include "PrintedJobs.h"
+#include "RecordingScp.h"
+#include "RenderPage.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Strings = std::vector<std::string>;
+
+enum : uint16_t {
+    JOB_START = 0x0101, JOB_END = 0x0102, PAGE_SETUP = 0x0110, PLANE_FORMATS = 0x0111, END_PAGE = 0x0112,
+    ALIGNMENT = 0x0140,
+};
+
+// What StartDocPrinterW was given, seen by patching the test program's import.
+class DocumentsStarted {
+public:
+    struct Document {
+        HANDLE printer;
+        DWORD level;
+        std::wstring name;
+        bool outputFileNull;
+        std::wstring outputFile;
+        std::wstring dataType;
+    };
+    DocumentsStarted()
+        : patch(GetModuleHandleW(nullptr), "winspool.drv", "StartDocPrinterW", reinterpret_cast<void*>(&Start))
+    {
+        active = this;
+        real = patch.Original<decltype(real)>();
+    }
+    ~DocumentsStarted() { active = nullptr; }
+    bool Applied() const { return patch.Applied(); }
+    std::vector<Document> documents;
+
+private:
+    static DWORD WINAPI Start(HANDLE printer, DWORD level, BYTE* info)
+    {
+        const DOC_INFO_1W* doc = reinterpret_cast<const DOC_INFO_1W*>(info);
+        active->documents.push_back({printer, level, doc->pDocName ? doc->pDocName : L"(null)",
+                                     doc->pOutputFile == nullptr, doc->pOutputFile ? doc->pOutputFile : L"",
+                                     doc->pDatatype ? doc->pDatatype : L"(null)"});
+        return real(printer, level, info);
+    }
+    static DocumentsStarted* active;
+    static DWORD(WINAPI* real)(HANDLE, DWORD, BYTE*);
+    ImportPatch patch;
+};
+DocumentsStarted* DocumentsStarted::active = nullptr;
+DWORD(WINAPI* DocumentsStarted::real)(HANDLE, DWORD, BYTE*) = nullptr;
+
+// The virtual printer's data, opened for administration.
+class PrinterData {
+public:
+    PrinterData()
+    {
+        PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+        OpenPrinterW(const_cast<wchar_t*>(VirtualPrinterName().c_str()), &printer, &administer);
+    }
+    ~PrinterData()
+    {
+        if (printer)
+            ClosePrinter(printer);
+    }
+    // Wine has no DeletePrinterDataW: tests start from values they set.
+    void Write(const wchar_t* name, DWORD type, const Bytes& value)
+    {
+        SetPrinterDataW(printer, const_cast<wchar_t*>(name), type, const_cast<BYTE*>(value.data()),
+                        static_cast<DWORD>(value.size()));
+    }
+    // The bytes of the value and its type, or nothing.
+    Bytes Read(const wchar_t* name, DWORD* type)
+    {
+        BYTE value[16] = {};
+        DWORD size = 0;
+        *type = 0;
+        if (GetPrinterDataW(printer, const_cast<wchar_t*>(name), type, value, sizeof(value), &size) != ERROR_SUCCESS)
+            return {};
+        return Bytes(value, value + size);
+    }
+
+private:
+    HANDLE printer = nullptr;
+};
+
+const wchar_t RENDERER_VALUE[] = L"RefScp Alignment";
+
+class RenderedJob : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(documents.Applied());
+        data.Write(L"Y Alignment", REG_DWORD, {0x55, 0x55, 0x55, 0x55});
+        data.Write(RENDERER_VALUE, REG_BINARY, {0, 0, 0, 0});   // no correction yet
+    }
+
+    void Choose(int setA, int setB, int setC)
+    {
+        page->alignment.setA[0] = setA;
+        page->alignment.setB[0] = setB;
+        page->alignment.setC[0] = setC;
+    }
+
+    // The one job printed since the last call, as packets, with sound framing.
+    JobPackets NextJob(const char* keepAs = nullptr)
+    {
+        std::vector<Bytes> printed = jobs.Since();
+        jobs = PrintedJobs();
+        EXPECT_EQ(1u, printed.size()) << "one job per rendered job";
+        if (printed.empty())
+            return JobPackets({});
+        if (keepAs)
+            KeepJobForDecoder(printed.back(), keepAs);
+        JobPackets packets(printed.back());
+        EXPECT_EQ("", packets.fault);
+        return packets;
+    }
+
+    PrinterData data;
+    PrintedJobs jobs;
+    DocumentsStarted documents;
+    RenderPage page;
+};
+
+TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
+{
+    SetLastError(0xDEAD);
+    EXPECT_EQ(TRUE, page->RunRenderedJob(1));
+    EXPECT_EQ(nullptr, page->jobPrinter) << "the job's printer is closed and cleared";
+    EXPECT_NE(nullptr, page->scpManager) << "the renderer stays loaded after a good job";
+
+    ASSERT_EQ(1u, documents.documents.size());
+    const DocumentsStarted::Document& doc = documents.documents[0];
+    EXPECT_EQ(1u, doc.level);
+    EXPECT_EQ(L"Maintenance", doc.name);
+    EXPECT_FALSE(doc.outputFileNull) << "an empty output file, not null";
+    EXPECT_EQ(L"", doc.outputFile);
+    EXPECT_EQ(L"RAW", doc.dataType);
+
+    JobPackets job = NextJob("three-set.prn");
+    std::vector<uint16_t> codes = job.Codes();
+    ASSERT_GE(codes.size(), 6u);
+    EXPECT_EQ(JOB_START, codes.front());
+    EXPECT_EQ(JOB_END, codes.back());
+    EXPECT_EQ(END_PAGE, codes[codes.size() - 2]) << "a completely drawn page is closed";
+    EXPECT_EQ((std::vector<Bytes>{{0, 0, 0, 0}}), job.Parameters(ALIGNMENT))
+        << "sets B and C print uncorrected, set A with the renderer's correction (none yet)";
+    EXPECT_EQ((std::vector<Bytes>{{0, 0, 0, 0, 0x09, 0x60, 0x09, 0x60, 0, 0, 0x67, 0x20, 0, 0, 0x4F, 0xB0, 0x02, 0x58,
+                                   0x02, 0x58, 0, 88, 0x04, 0x50}}),
+              job.Parameters(PAGE_SETUP));
+    EXPECT_EQ(1u, job.Parameters(PLANE_FORMATS).size());
+}
+
+TEST_F(RenderedJob, ValuesJobStoresYAlignmentAndHandsTheValuesOver)
+{
+    Choose(-24, 36, 0);
+    SetLastError(0xDEAD);
+    EXPECT_EQ(TRUE, page->RunRenderedJob(4));
+    DWORD type = 0;
+    EXPECT_EQ((Bytes{0xE8, 0xFF, 0xFF, 0xFF}), data.Read(L"Y Alignment", &type));
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
+    JobPackets job = NextJob("values.prn");
+    // Nothing but the values: 36, -24 on top of no correction, 0.
+    ASSERT_EQ(1u, job.packets.size());
+    EXPECT_EQ((Bytes{0x01, 0x40, 0x00, 0x08, 0x24, 0xE8, 0x00, 0x00}), job.packets[0].payload);
+}
+
+TEST_F(RenderedJob, ValuesJobStoresYAlignmentEvenWhenItFails)
+{
+    page.settings.Remove("ScpDllName");
+    Choose(-12, 0, 0);
+    SetLastError(0xDEAD);
+    EXPECT_EQ(FALSE, page->RunRenderedJob(4));
+    EXPECT_EQ(13u, GetLastError()) << "a renderer that cannot be loaded fails the job with ERROR_INVALID_DATA";
+    DWORD type = 0;
+    EXPECT_EQ((Bytes{0xF4, 0xFF, 0xFF, 0xFF}), data.Read(L"Y Alignment", &type));
+    EXPECT_EQ(nullptr, page->jobPrinter);
+    EXPECT_EQ(nullptr, page->outputSink) << "a failed job unloads everything";
+}
+
+TEST_F(RenderedJob, SecondJobReusesTheRendererWithTheNewJobsPrinter)
+{
+    LibraryLoads loads;
+    ASSERT_TRUE(loads.Applied());
+    ASSERT_EQ(TRUE, page->RunRenderedJob(1));
+    NextJob();
+    IScpManager* manager = page->scpManager;
+    size_t settingCalls = page.settings.Calls().size();
+
+    // The renderer keeps its correction in the printer's data through the
+    // loader's printer handle: that handle must be the open job's.
+    static std::vector<HANDLE> rendererHandles;
+    rendererHandles.clear();
+    struct Store {
+        static DWORD WINAPI Set(HANDLE printer, wchar_t*, DWORD, BYTE*, DWORD)
+        {
+            rendererHandles.push_back(printer);
+            return ERROR_SUCCESS;
+        }
+    };
+    ImportPatch store(GetModuleHandleW(L"refscp.dll"), "winspool.drv", "SetPrinterDataW",
+                      reinterpret_cast<void*>(&Store::Set));
+    ASSERT_TRUE(store.Applied());
+
+    Choose(12, 0, 0);
+    ASSERT_EQ(TRUE, page->RunRenderedJob(4));
+    NextJob();
+    EXPECT_EQ(manager, page->scpManager) << "the same renderer";
+    EXPECT_EQ(settingCalls, page.settings.Calls().size()) << "no setting is read again";
+    EXPECT_EQ(1u, loads.Of(L"refscp.DLL").size()) << "the DLL is not loaded again";
+    ASSERT_EQ(2u, documents.documents.size());
+    ASSERT_EQ(1u, rendererHandles.size());
+    EXPECT_EQ(documents.documents[1].printer, rendererHandles[0]) << "the loader holds the second job's printer";
+}
+
+// The renderer's alignment record across jobs and loads: each alignment
+// builds on the correction the last one left, once.
+TEST_F(RenderedJob, RepeatedAlignmentBuildsOnTheLastOne)
+{
+    auto alignments = [this](unsigned kind) {
+        EXPECT_EQ(TRUE, page->RunRenderedJob(kind)) << "kind " << kind;
+        return NextJob().Parameters(ALIGNMENT);
+    };
+    using Values = std::vector<Bytes>;
+    EXPECT_EQ((Values{{0, 0, 0, 0}}), alignments(1));
+    Choose(-24, 36, 12);
+    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(4));
+    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(3)) << "the check page hands the same values again";
+    Choose(12, 0, 0);
+    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(4)) << "a new choice from the same pattern page replaces it";
+
+    // Loaded afresh, the renderer starts from the correction it kept.
+    page->UnloadScpManager();
+    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(1)) << "the next pattern page prints set A corrected";
+    Choose(-24, 0, 0);
+    EXPECT_EQ((Values{{0, 0xF4, 0, 0}}), alignments(4)) << "and the choice from it adds to the correction";
+}
+
+class RenderedJobWithDouble : public RenderedJob {
+protected:
+    void SetUp() override
+    {
+        RenderedJob::SetUp();
+        scp.alignment[1] = 5;
+        page->scpManager = &scp;
+    }
+    void TearDown() override { page->scpManager = nullptr; }
+    RecordingScp scp;
+};
+
+TEST_F(RenderedJobWithDouble, CheckPageHandsTheValuesOverAfterItsPage)
+{
+    Choose(-24, 36, 0);
+    EXPECT_EQ(TRUE, page->RunRenderedJob(3));
+    Strings calls = scp.Calls();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ((Strings{"BeginJob", "Open 0 1 0 1 0"}), Strings(calls.begin(), calls.begin() + 2));
+    EXPECT_EQ((Strings{"Close", "EndJob", "GetAlignment", "SetAlignment 36 -19 0"}), Strings(calls.end() - 4, calls.end()));
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "GetAlignment")) << "the check page itself asks nothing";
+    NextJob();
+}
+
+TEST_F(RenderedJobWithDouble, RefusedLineStillEndsTheJobAndSucceeds)
+{
+    scp.failLine = 12 + 36 + 2;   // the first line of set B
+    EXPECT_EQ(TRUE, page->RunRenderedJob(1));
+    Strings calls = scp.Calls();
+    EXPECT_EQ("EndJob", calls.back());
+    EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "Close")) << scp.CallText();
+    EXPECT_EQ(&scp, page->scpManager) << "a job that ended normally keeps its renderer";
+    NextJob();
+}
+
+TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
+{
+    EXPECT_EQ(TRUE, page->RunRenderedJob(7));
+    EXPECT_TRUE(scp.Calls().empty()) << scp.CallText();
+    JobPackets job = NextJob();
+    EXPECT_TRUE(job.packets.empty());
+}
+
+TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
+{
+    // Only the eight line buffers are refused: blocks of 600 bytes and a little.
+    static void* (*realMalloc)(size_t) = nullptr;
+    struct Heap {
+        static void* Malloc(size_t size) { return size >= 600 && size < 700 ? nullptr : realMalloc(size); }
+    };
+    {
+        ImportPatch heap(GetModuleHandleW(nullptr), "msvcrt.dll", "malloc", reinterpret_cast<void*>(&Heap::Malloc));
+        ASSERT_TRUE(heap.Applied());
+        realMalloc = heap.Original<void* (*)(size_t)>();
+        SetLastError(0xDEAD);
+        EXPECT_EQ(FALSE, page->RunRenderedJob(1));
+        EXPECT_EQ(8u, GetLastError());
+    }
+    EXPECT_EQ((Strings{"BeginJob", "EndJob", "Destroy 1"}), scp.Calls()) << "nothing drawn, the renderer released";
+    EXPECT_EQ(nullptr, page->scpManager);
+    NextJob();
+}
+
+TEST_F(RenderedJobWithDouble, PrinterThatCannotBeOpenedFailsWithoutAJob)
+{
+    RenderPage elsewhere(L"svcres.dll", L"No Such Printer");
+    elsewhere->scpManager = &scp;
+    SetLastError(0xDEAD);
+    EXPECT_EQ(FALSE, elsewhere->RunRenderedJob(1));
+    EXPECT_EQ(13u, GetLastError());
+    EXPECT_EQ((Strings{"Destroy 1"}), scp.Calls()) << "the failed job unloads the renderer";
+    EXPECT_EQ(nullptr, elsewhere->scpManager);
+    EXPECT_TRUE(documents.documents.empty());
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
+TEST(RenderedJobName, IsMaintenanceWithOrWithoutString400)
+{
+    for (const wchar_t* resources : {L"svcres.dll", L"testglyphs.dll"}) {
+        DocumentsStarted documents;
+        PrintedJobs jobs;
+        RecordingScp scp;
+        RenderPage page(resources);
+        page->scpManager = &scp;
+        EXPECT_EQ(TRUE, page->RunRenderedJob(7));
+        page->scpManager = nullptr;
+        ASSERT_EQ(1u, documents.documents.size());
+        EXPECT_EQ(L"Maintenance", documents.documents[0].name) << resources;
+        EXPECT_EQ(1u, jobs.Since().size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+#include "render/ScpManager.h"
+
+// An SCP manager that only counts what it is given: the cost of the page
+// program itself, with nothing behind it.
+class CountingScp final : public IScpManager {
+public:
+    void* __thiscall DeletingDestructor(unsigned) override { return this; }
+    int __thiscall BeginJob() override { return 0; }
+    int __thiscall EndJob() override { return 0; }
+    int __thiscall OpenPage(const PageSetupRecord*, int, int, int, int, int) override { return 0; }
+    int __thiscall ClosePage() override { return 0; }
+    int __thiscall SetPlaneFormats(PlaneFormatsRecord) override { return 0; }
+    int __thiscall WriteRasterLine(const PlaneLineRecord* planes, int) override;
+    int __thiscall SkipLines(int, int) override { return 0; }
+    void __thiscall Unused8() override {}
+    void __thiscall Unused9() override {}
+    void __thiscall Unused10() override {}
+    int __thiscall StartBlock(int) override { return 0; }
+    void __thiscall Unused12() override {}
+    int __thiscall SetAlignment(signed char, signed char, signed char) override { return 0; }
+    int __thiscall GetAlignment(uint8_t* record) override;
+    void __thiscall Unused15() override {}
+    void __thiscall Unused16() override {}
+    void __thiscall Unused17() override {}
+    void __thiscall Unused18() override {}
+    void __thiscall Unused19() override {}
+    void __thiscall Unused20() override {}
+    void __thiscall Unused21() override {}
+    void __thiscall Unused22() override {}
+    void __thiscall Unused23() override {}
+    void __thiscall Unused24() override {}
+    void __thiscall Unused25() override {}
+    int __thiscall SetProgress(int) override { return 0; }
+
+    uint64_t lines = 0;
+    uint64_t planeBytes = 0;
+    uint32_t checksum = 0;   // touches the data, as a renderer would
+};
