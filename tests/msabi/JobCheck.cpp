@@ -143,7 +143,7 @@ std::string CheckJob(const std::vector<uint8_t>& job, JobSummary* summary) {
                 if (Be16(args) == 0 || args[3] > 1) return At(at, "raster line count 0 or unknown method");
                 raster.Begin(Be16(args), args[2], args[3]);
                 s.rasterLines += static_cast<int>(Be16(args));
-                anyLine = anyLine || args[2] != 0;
+                anyLine = true;
                 break;
             case 0x0121:
                 if (!inPage) return At(at, "skip outside a page");
