@@ -16,6 +16,7 @@ struct ScriptedUser::Seen {
     std::wstring title;
     bool alive;
     bool taken;           // a step took it
+    bool settled;         // initialised: its thread has answered, the title is final
     DWORD cancelAskedAt;  // failure clean-up: when it was asked to end; 0: not yet
     bool closeAsked;
 };
@@ -400,8 +401,7 @@ void ScriptedUser::OnActivate(HWND window)
     const bool known = std::any_of(seen.begin(), seen.end(),
                                    [window](const Seen& s) { return s.window == window && s.alive; });
     if (!known) {
-        seen.push_back({window, title, true, false, 0, false});
-        log.push_back("opened " + Quoted(title));
+        seen.push_back({window, title, true, false, false, 0, false});
     }
     LeaveCriticalSection(&guard);
     if (!known)
@@ -435,6 +435,7 @@ void ScriptedUser::Work()
     for (size_t index = 0;; ++index) {
         Step* step = nullptr;
         for (;;) {
+            Settle();
             EnterCriticalSection(&guard);
             if (index >= steps.size() && !failed) {
                 if (const Seen* stray = Untaken())
@@ -458,6 +459,7 @@ bool ScriptedUser::WaitFor(DWORD deadline, const std::function<Wait()>& check,
                            const std::function<std::string()>& timedOut)
 {
     for (;;) {
+        Settle();
         EnterCriticalSection(&guard);
         const Wait answer = failed ? Wait::Failed : check();
         LeaveCriticalSection(&guard);
@@ -477,10 +479,42 @@ bool ScriptedUser::WaitFor(DWORD deadline, const std::function<Wait()>& check,
 const ScriptedUser::Seen* ScriptedUser::Untaken() const
 {
     for (const Seen& s : seen) {
-        if (!s.taken)
+        if (!s.taken && s.settled)
             return &s;
     }
     return nullptr;
+}
+
+// A window is activated before its initialisation is over (a property sheet
+// sets its title later), so the user looks at it once its thread answers a
+// message: by then the thread is back in a message loop.
+void ScriptedUser::Settle()
+{
+    std::vector<HWND> pending;
+    EnterCriticalSection(&guard);
+    for (const Seen& s : seen) {
+        if (!s.settled)
+            pending.push_back(s.window);
+    }
+    LeaveCriticalSection(&guard);
+
+    for (HWND window : pending) {
+        DWORD_PTR ignored = 0;
+        std::wstring title;
+        const bool answered =
+            SendWithin(window, WM_NULL, 0, 0, &ignored, DEFAULT_TIMEOUT_MS) && TextOf(window, DEFAULT_TIMEOUT_MS, &title);
+        EnterCriticalSection(&guard);
+        for (auto s = seen.rbegin(); s != seen.rend(); ++s) {
+            if (s->window == window && !s->settled) {
+                if (answered)
+                    s->title = title;
+                s->settled = true;
+                log.push_back("opened " + Quoted(s->title));
+                break;
+            }
+        }
+        LeaveCriticalSection(&guard);
+    }
 }
 
 // Under guard. The newest open window of that title that a step took.
@@ -490,6 +524,8 @@ ScriptedUser::Wait ScriptedUser::FindWindowFor(const Step& step, HWND* window)
         for (Seen& s : seen) {
             if (s.taken)
                 continue;
+            if (!s.settled)
+                return Wait::Pending;
             if (s.title != step.title) {
                 Fail("expected dialog " + Quoted(step.title) + "; " + Quoted(s.title) +
                      " opened instead; saw: " + SawList());
@@ -727,6 +763,7 @@ void ScriptedUser::Monitor()
     bool closeDeadlineSet = false;
     DWORD closeDeadline = 0;
     for (;;) {
+        Settle();
         EnterCriticalSection(&guard);
         if (!failed) {
             if (const Seen* stray = Untaken())

@@ -177,6 +177,7 @@ private:
     bool AllClosed() const;
     bool IsAlive(HWND window) const;
     const Seen* Untaken() const;
+    void Settle();
     void Signal();
 
     DWORD threadId;

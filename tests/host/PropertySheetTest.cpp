@@ -1,0 +1,100 @@
+// The host stand-in's property sheet with the Services page of the real
+// services.dll, on a user-interface thread of its own, answered by a scripted user.
+#include <gtest/gtest.h>
+
+#include "PrintedJobs.h"
+#include "ScriptedUser.h"
+#include "ServicesHost.h"
+#include "TestHost.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+class ServicesSheet : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.Load()) << host.Problem(); }
+
+    // Runs the host's sheet on the UI thread while the user follows the script.
+    void Run(const std::function<void(ScriptedUser&, const std::wstring& sheet)>& script)
+    {
+        UiThread ui([this] { status = host.Run(); });
+        ScriptedUser user(ui.Id());
+        script(user, host.SheetCaption());
+        ui.Start();
+        EXPECT_TRUE(user.Finish()) << user.Log();
+        ASSERT_TRUE(ui.Join()) << "the sheet closed";
+        opened = user.Opened();
+    }
+
+    ServicesHost host{TestHostOptions()};
+    int status = -1;
+    std::vector<std::wstring> opened;
+};
+
+TEST_F(ServicesSheet, ShowsTheServicesPageAndReleasesItWhenClosed)
+{
+    Run([](ScriptedUser& user, const std::wstring& sheet) {
+        user.Expect(sheet)
+            .CheckPageText(IDC_MAINTAIN_GROUP, "Maintain My Printer")
+            .CheckPageText(IDC_SELECT_TEXT, "Select the maintenance task you wish to perform.")
+            .CheckPageText(IDC_ALIGN_TEXT, "Align the print cartridges.")
+            .CheckPageText(IDC_CLEAN_TEXT, "Clean the print cartridges.")
+            .CloseSheet();
+    });
+    EXPECT_EQ(0, status) << host.Problem();
+    EXPECT_EQ(std::vector<std::wstring>{L"Virtual Inkjet Properties"}, opened);
+    EXPECT_TRUE(host.PageReleased()) << "the page callback handed the page to ServicesDeInit";
+    EXPECT_TRUE(host.DeInitResult());
+    EXPECT_EQ(0, host.Settings().References()) << "the page gave its reference back";
+}
+
+TEST_F(ServicesSheet, TheCleanButtonStartsTheCleanTask)
+{
+    PrintedJobs jobs;
+    Run([](ScriptedUser& user, const std::wstring& sheet) {
+        user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+        user.Expect("Clean Print Cartridges").CheckText(IDC_CLEAN, "C&lean").Press(IDCANCEL);
+        user.BackTo(sheet).CloseSheet();
+    });
+    EXPECT_EQ(0, status) << host.Problem();
+    EXPECT_TRUE(jobs.Since().empty()) << "a cancelled clean prints nothing";
+    EXPECT_TRUE(host.DeInitResult());
+}
+
+TEST_F(ServicesSheet, ASecondClickWhileTheTaskRunsStartsNothing)
+{
+    Run([](ScriptedUser& user, const std::wstring& sheet) {
+        user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+        user.Expect("Clean Print Cartridges");
+        // Delivered to the page while dialog 267 runs its loop: the busy page ignores it.
+        user.Again(sheet).PressOnPage(IDC_CLEAN_BUTTON).PressOnPage(IDC_ALIGN_BUTTON);
+        user.Again("Clean Print Cartridges").Press(IDCANCEL);
+        user.BackTo(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+        user.Expect("Clean Print Cartridges").Esc();  // idle again: a click starts the task anew
+        user.BackTo(sheet).CloseSheet();
+    });
+    EXPECT_EQ(0, status) << host.Problem();
+    EXPECT_EQ((std::vector<std::wstring>{L"Virtual Inkjet Properties", L"Clean Print Cartridges",
+                                         L"Clean Print Cartridges"}),
+              opened);
+}
+
+TEST(ServicesHostRun, ReportsAModuleThatCannotBeLoaded)
+{
+    ServicesHostOptions options = TestHostOptions();
+    options.modulePath = L"nosuchmodule.dll";
+    ServicesHost host(options);
+    EXPECT_EQ(2, host.Run());
+    EXPECT_NE(std::wstring::npos, host.Problem().find(L"cannot load nosuchmodule.dll")) << host.Problem();
+}
+
+TEST(ServicesHostRun, GivesBackAPageWithoutTemplate)
+{
+    ServicesHost host(TestHostOptions(L"hostnotemplate.dll"));
+    EXPECT_EQ(3, host.Run()) << "ServicesInit answered FALSE";
+    EXPECT_TRUE(host.PageReleased());
+    EXPECT_TRUE(host.DeInitResult()) << "the page it returned anyway was destroyed";
+    EXPECT_EQ(0, host.Settings().References());
+}
+
+}  // namespace

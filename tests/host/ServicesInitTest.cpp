@@ -1,0 +1,200 @@
+// ServicesInit through the real services.dll, loaded and called as the host does.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ProgramFolder.h"
+#include "ServicesHost.h"
+#include "TestHost.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+constexpr DWORD SENTINEL = 0xC0FFEE;
+
+// Values the out-parameters hold before a call, to see whether it wrote them.
+const auto UNTOUCHED_INSTANCE = reinterpret_cast<HINSTANCE>(0x5A5A0001);
+const auto UNTOUCHED_PROC = reinterpret_cast<DLGPROC>(0x5A5A0002);
+const auto UNTOUCHED_PAGE = reinterpret_cast<CServicesPage*>(0x5A5A0003);
+const auto UNTOUCHED_TEMPLATE = reinterpret_cast<const DLGTEMPLATE*>(0x5A5A0004);
+
+// A page of memory that can be read but not written.
+class ReadOnlyPage {
+public:
+    ReadOnlyPage() : memory(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+        // Filled with the untouched values, so that only the write protection differs.
+        auto* words = static_cast<const void**>(memory);
+        words[0] = UNTOUCHED_INSTANCE;
+        words[1] = reinterpret_cast<const void*>(UNTOUCHED_PROC);
+        words[2] = UNTOUCHED_PAGE;
+        words[3] = UNTOUCHED_TEMPLATE;
+        DWORD old = 0;
+        VirtualProtect(memory, 4096, PAGE_READONLY, &old);
+    }
+    ~ReadOnlyPage() { VirtualFree(memory, 0, MEM_RELEASE); }
+    template <typename T>
+    T* At(int slot) const
+    {
+        return reinterpret_cast<T*>(static_cast<char*>(memory) + 4 * slot);
+    }
+
+private:
+    void* memory;
+};
+
+class HostTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.Load()) << "services.dll beside the test: " << host.Problem(); }
+
+    ServicesHost host{TestHostOptions()};
+};
+
+// The seven arguments of one call, the host's good ones unless a case spoils them.
+struct InitCall {
+    CResourceModule* resources;
+    HostPageParams* params;
+    IHostDriverSettings* settings;
+    HINSTANCE* outInstance;
+    DLGPROC* outProc;
+    CServicesPage** outPage;
+    const DLGTEMPLATE** outTemplate;
+};
+
+// What a case may use to spoil a call.
+struct Spoilers {
+    HostResourceRecord& invalidResources;
+    const ReadOnlyPage& readOnly;
+};
+
+struct BadCall {
+    const char* name;
+    std::function<void(InitCall&, const Spoilers&)> spoil;
+};
+
+class ServicesInitRefuses : public HostTest, public testing::WithParamInterface<BadCall> {};
+
+TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
+{
+    HostResourceRecord spoiltResources(TestHostOptions().resourcePath);
+    spoiltResources.length += 1;  // no longer the length of the path: IsValid answers 0
+    HostPageParams spoiltParams = *host.Params().Get();
+    ReadOnlyPage readOnly;
+
+    HINSTANCE instance = UNTOUCHED_INSTANCE;
+    DLGPROC proc = UNTOUCHED_PROC;
+    CServicesPage* page = UNTOUCHED_PAGE;
+    const DLGTEMPLATE* dialogTemplate = UNTOUCHED_TEMPLATE;
+    InitCall call{host.Resources().AsResourceModule(), &spoiltParams, host.Settings().Interface(),
+                  &instance, &proc, &page, &dialogTemplate};
+    GetParam().spoil(call, Spoilers{spoiltResources, readOnly});
+
+    SetLastError(SENTINEL);
+    const BOOL result = host.ServicesInit()(call.resources, call.params, call.settings, call.outInstance,
+                                            call.outProc, call.outPage, call.outTemplate);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER";
+    EXPECT_EQ(UNTOUCHED_INSTANCE, instance) << "out instance written";
+    EXPECT_EQ(UNTOUCHED_PROC, proc) << "out dialog procedure written";
+    EXPECT_EQ(UNTOUCHED_PAGE, page) << "out page written";
+    EXPECT_EQ(UNTOUCHED_TEMPLATE, dialogTemplate) << "out template written";
+    EXPECT_EQ(0, host.Settings().AddRefCalls()) << "no page may be made before the checks pass";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, ServicesInitRefuses,
+    testing::Values(
+        BadCall{"InvalidResources",
+                [](InitCall& c, const Spoilers& s) { c.resources = s.invalidResources.AsResourceModule(); }},
+        BadCall{"NoResources", [](InitCall& c, const Spoilers&) { c.resources = nullptr; }},
+        BadCall{"NoParams", [](InitCall& c, const Spoilers&) { c.params = nullptr; }},
+        BadCall{"UnreadableParams",
+                [](InitCall& c, const Spoilers&) { c.params = reinterpret_cast<HostPageParams*>(16); }},
+        BadCall{"NoPrinterName", [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
+        BadCall{"NoHostObject", [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
+        BadCall{"NoSettings", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
+        BadCall{"NoOutInstance", [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
+        BadCall{"NoOutProc", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
+        BadCall{"NoOutPage", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
+        BadCall{"NoOutTemplate", [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
+        BadCall{"ReadOnlyOutInstance",
+                [](InitCall& c, const Spoilers& s) { c.outInstance = s.readOnly.At<HINSTANCE>(0); }},
+        BadCall{"ReadOnlyOutProc", [](InitCall& c, const Spoilers& s) { c.outProc = s.readOnly.At<DLGPROC>(1); }},
+        BadCall{"ReadOnlyOutPage", [](InitCall& c, const Spoilers& s) { c.outPage = s.readOnly.At<CServicesPage*>(2); }},
+        BadCall{"ReadOnlyOutTemplate",
+                [](InitCall& c, const Spoilers& s) { c.outTemplate = s.readOnly.At<const DLGTEMPLATE*>(3); }}),
+    [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
+
+TEST_F(HostTest, ServicesInitReturnsThePageTheModuleAndTheTemplateOfDialog206)
+{
+    ASSERT_TRUE(host.Init()) << "last error " << host.InitError();
+    EXPECT_NE(nullptr, host.Page());
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(host.Module()), host.Instance()) << "the module's own instance";
+    EXPECT_EQ(reinterpret_cast<DLGPROC>(host.ServicesProxy()), host.DialogProc()) << "ServicesProxy";
+
+    // The template comes from the host's own record, which has loaded the DLL now.
+    const HMODULE resources = host.Resources().module;
+    ASSERT_NE(nullptr, resources) << "the host's record loaded the resource DLL";
+    const HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(IDD_SERVICES), MAKEINTRESOURCEW(5));
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(LockResource(LoadResource(resources, found)), host.Template()) << "dialog 206 as the DLL holds it";
+
+    EXPECT_EQ(1, host.Settings().AddRefCalls()) << "the page took one reference";
+    EXPECT_TRUE(host.DeInit());
+    EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "and gave it back";
+    EXPECT_EQ(0, host.Settings().References());
+}
+
+TEST_F(HostTest, TwoPagesLiveSideBySide)
+{
+    ASSERT_TRUE(host.Init());
+    ServicesHost second(TestHostOptions());
+    ASSERT_TRUE(second.Load());
+    ASSERT_TRUE(second.Init());
+    EXPECT_NE(host.Page(), second.Page());
+    EXPECT_TRUE(second.DeInit());
+    EXPECT_TRUE(host.DeInit());
+    EXPECT_FALSE(host.ServicesDeInit()(second.Page())) << "already gone";
+}
+
+// Without dialog 206 the page is still made, registered and returned.
+class ServicesInitWithoutTemplate : public testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(ServicesInitWithoutTemplate, ReturnsThePageAndFalse)
+{
+    ServicesHost host(TestHostOptions(GetParam()));
+    ASSERT_TRUE(host.Load());
+    EXPECT_FALSE(host.Init());
+    EXPECT_NE(nullptr, host.Page()) << "the page is returned all the same";
+    EXPECT_EQ(nullptr, host.Template());
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(host.Module()), host.Instance());
+    EXPECT_EQ(reinterpret_cast<DLGPROC>(host.ServicesProxy()), host.DialogProc());
+    EXPECT_EQ(1, host.Settings().References()) << "a live page holds the host interface";
+
+    SetLastError(SENTINEL);
+    EXPECT_TRUE(host.ServicesDeInit()(host.Page())) << "the page was registered";
+    EXPECT_EQ(0, host.Settings().References()) << "destroyed";
+    SetLastError(SENTINEL);
+    EXPECT_FALSE(host.ServicesDeInit()(host.Page())) << "removed from the chain";
+    EXPECT_EQ(SENTINEL, GetLastError()) << "an unknown page is no failure of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(ResourceDlls, ServicesInitWithoutTemplate,
+                         testing::Values(L"hostnotemplate.dll", L"nosuchresources.dll"),
+                         [](const testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::string(info.index == 0 ? "WithoutDialog206" : "Missing");
+                         });
+
+TEST_F(HostTest, ServicesDeInitOfAPageNeverRegisteredDestroysNothing)
+{
+    ASSERT_TRUE(host.Init());
+    char stranger[64] = {};
+    SetLastError(SENTINEL);
+    EXPECT_FALSE(host.ServicesDeInit()(reinterpret_cast<CServicesPage*>(stranger)));
+    EXPECT_FALSE(host.ServicesDeInit()(nullptr));
+    EXPECT_EQ(SENTINEL, GetLastError());
+    EXPECT_EQ(1, host.Settings().References()) << "the real page lives on";
+    EXPECT_TRUE(host.DeInit());
+}
+
+}  // namespace
