@@ -122,6 +122,7 @@ struct MsRendererReport {
     uint16_t dataDllName[32];
     uint32_t calls[MS_SCP_POSITIONS];  // per table position
     uint32_t destroyed;          // the renderer's destructor ran
+    uint32_t loaderPrinterAtDestroy;  // offset 4 of the file loader then: no job is open
     uint32_t freedOnOwnHeap;     // and its memory went back to the renderer's own heap
     uint32_t printerChecks;      // file loader's printer handle asked for its driver during a job
     uint32_t printerFailures;    // ... and was null or not a printer
@@ -145,7 +146,7 @@ struct MsRendererReport {
     int32_t heldCorrection;      // what GetAlignment reports in byte 1
 };
 static_assert(sizeof(MsRendererReport) ==
-                  5 * 4 + 64 + MS_SCP_POSITIONS * 4 + 4 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
+                  5 * 4 + 64 + MS_SCP_POSITIONS * 4 + 5 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
                       MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 + MS_MAX_ALIGNMENTS * 4 + 4,
               "MsRendererReport layout");
 

@@ -32,7 +32,6 @@ constexpr int8_t VALUE_A = -24, VALUE_B = 36, VALUE_C = -48;
 
 struct Session {
     int32_t initResult = 0;
-    int32_t sheetResult = 0;
     int32_t deInitResult = 0;
     MsHostReport host = {};
     MsRendererReport beforeDeInit = {};
@@ -43,6 +42,18 @@ struct Session {
     DWORD yAlignment = 0;
     DWORD yAlignmentStatus = ERROR_SUCCESS;
 };
+
+// "Y Alignment" set beforehand to a value no choice gives, so that the run must store it.
+bool PresetYAlignment(const std::wstring& printerName) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &admin)) return false;
+    DWORD unchosen = 0x7777;
+    DWORD status = SetPrinterDataW(printer, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
+                                   reinterpret_cast<BYTE*>(&unchosen), sizeof unchosen);
+    ClosePrinter(printer);
+    return status == ERROR_SUCCESS;
+}
 
 DWORD ReadYAlignment(const std::wstring& printerName, DWORD* status) {
     HANDLE printer = nullptr;
@@ -85,6 +96,7 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
     const MsHostConfig config = {services.c_str(), resources.c_str(), printer.c_str(), SHEET_CAPTION,
                                  "mshelp",         "msscp",           "msscpdat",      HOST_OBJECT};
 
+    ASSERT_TRUE(PresetYAlignment(printer)) << "\"Y Alignment\" can be preset";
     Session s;
     PrintedJobs printed;
     s.initResult = host.init(&config);
@@ -100,7 +112,7 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
         user.Expect("Clean Print Cartridges").Press(IDC_DONE);
         user.BackTo(SHEET_CAPTION).CloseSheet();
-        s.sheetResult = host.runSheet();
+        host.runSheet();
         s.userOk = user.Finish();
         s.userLog = user.Log();
     }
@@ -234,6 +246,7 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         SCOPED_TRACE("after ServicesDeInit");
         EXPECT_EQ(1u, s.afterDeInit.destroyed) << "the module destroyed the renderer through its slot 0";
         EXPECT_EQ(1u, s.afterDeInit.freedOnOwnHeap) << "with the delete flag: the memory went back to its heap";
+        EXPECT_EQ(0u, s.afterDeInit.loaderPrinterAtDestroy) << "no closed job printer is left in the file loader";
     }
     {
         SCOPED_TRACE("what reached the printer");

@@ -20,7 +20,10 @@ bool AllZero(const uint8_t* bytes, uint32_t count) {
 
 }  // namespace
 
-MsScpManager::~MsScpManager() { ++rendererReport.destroyed; }
+MsScpManager::~MsScpManager() {
+    ++rendererReport.destroyed;
+    rendererReport.loaderPrinterAtDestroy = ReadField(fileLoader_, LOADER_PRINTER_OFFSET);
+}
 
 void* MsScpManager::operator new(size_t bytes) { return HeapAlloc(RendererHeap(), HEAP_ZERO_MEMORY, bytes); }
 
