@@ -1,0 +1,323 @@
+// Context help of the Services page: which requests reach WinHelpW, with what.
+// The page is a real CHostServicesPage on the virtual printer, its window the
+// real dialog 206 of svcres.dll. Wine's WinHelpW drops the two context-help
+// commands, so the test takes the module's import of it (in this program,
+// which links the module's code statically) and records the requests.
+#include <windows.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ImportPatch.h"
+#include "ProgramFolder.h"
+#include "TestHost.h"
+#include "page/ContextHelp.h"
+#include "page/HostServicesPage.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceModule.h"
+
+namespace {
+
+constexpr DWORD SENTINEL = 0xC0FFEE;
+
+struct HelpRequest {
+    HWND window;
+    std::wstring file;
+    UINT command;
+    ULONG_PTR data;
+};
+
+std::vector<HelpRequest> helpRequests;
+
+BOOL WINAPI RecordingWinHelp(HWND window, LPCWSTR file, UINT command, ULONG_PTR data)
+{
+    helpRequests.push_back({window, file ? file : L"(null)", command, data});
+    return TRUE;
+}
+
+// A printer driver that lives in C:\drv, for the path arithmetic.
+BOOL WINAPI DriverInDrv(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed)
+{
+    static const wchar_t path[] = L"C:\\drv\\svcdrv.dll";
+    const DWORD total = sizeof(DRIVER_INFO_2W) + sizeof(path);
+    if (environment || level != 2 || !needed) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *needed = total;
+    if (!buffer || size < total) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    ZeroMemory(buffer, total);
+    auto* info = reinterpret_cast<DRIVER_INFO_2W*>(buffer);
+    auto* text = reinterpret_cast<wchar_t*>(buffer + sizeof(DRIVER_INFO_2W));
+    CopyMemory(text, path, sizeof(path));
+    info->cVersion = 3;
+    info->pDriverPath = text;
+    return TRUE;
+}
+
+// The printer's driver directory as the spooler reports it.
+std::wstring DriverDirectoryOf(const std::wstring& printer)
+{
+    HANDLE handle = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, nullptr))
+        return L"";
+    DWORD needed = 0;
+    GetPrinterDriverW(handle, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed + 1);
+    std::wstring directory;
+    if (needed && GetPrinterDriverW(handle, nullptr, 2, info.data(), needed, &needed)) {
+        directory = reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pDriverPath;
+        directory.resize(directory.rfind(L'\\'));
+    }
+    ClosePrinter(handle);
+    return directory;
+}
+
+// The page's window gets every message through the page, as ServicesProxy
+// would hand them over.
+INT_PTR CALLBACK ForwardToPage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
+    auto* page = reinterpret_cast<CServicesPage*>(GetWindowLongPtrW(window, DWLP_USER));
+    return page ? page->PageDialogProc(window, message, wParam, lParam) : FALSE;
+}
+
+class ContextHelp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        module = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
+        ASSERT_NE(nullptr, module) << "services.dll must lie beside the test";
+        page = new CHostServicesPage(records.Resources(), records.Params(), records.Settings(), module, 1, 0);
+        ASSERT_EQ(1, page->IsPageValid()) << "a page on the virtual printer with svcres.dll";
+        // Dialog 206 is a child template: it needs a parent window.
+        frame = CreateWindowExW(0, L"STATIC", L"Frame", WS_POPUP, 0, 0, 500, 450, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, frame);
+        const DLGTEMPLATE* layout = page->resources->LoadDialogTemplate(IDD_SERVICES);
+        ASSERT_NE(nullptr, layout) << "svcres.dll holds dialog 206";
+        window = CreateDialogIndirectParamW(module, layout, frame, ForwardToPage, reinterpret_cast<LPARAM>(page));
+        ASSERT_NE(nullptr, window) << "dialog 206 could not be created, error " << GetLastError();
+        helpRequests.clear();
+        ASSERT_TRUE(winHelp.Applied()) << "the test program imports WinHelpW for the page's help";
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            DestroyWindow(window);
+        if (frame)
+            DestroyWindow(frame);
+        if (page)
+            page->DeletingDestructor(1);
+        if (module)
+            FreeLibrary(module);
+    }
+
+    HELPINFO HelpOn(HWND item, int controlId, int contextType = HELPINFO_WINDOW)
+    {
+        HELPINFO info = {};
+        info.cbSize = sizeof(info);
+        info.iContextType = contextType;
+        info.iCtrlId = controlId;
+        info.hItemHandle = item;
+        return info;
+    }
+
+    BOOL F1(HELPINFO& info)
+    {
+        return page->PageDialogProc(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+
+    BOOL RightClick(HWND clicked, POINT at)
+    {
+        return page->PageDialogProc(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(clicked),
+                                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    }
+
+    POINT CentreOf(int controlId)
+    {
+        RECT rect = {};
+        EXPECT_TRUE(GetWindowRect(GetDlgItem(window, controlId), &rect)) << "control " << controlId;
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+
+    std::wstring ExpectedHelpFile() { return DriverDirectoryOf(records.params.PrinterName()) + L"\\svchelp.hlp"; }
+
+    // The host's usual settings: the help file is "svchelp".
+    TestHostRecords records;
+    HostSettings& settings = records.settings;
+    ImportPatch winHelp{GetModuleHandleW(nullptr), "user32.dll", "WinHelpW",
+                        reinterpret_cast<void*>(&RecordingWinHelp)};
+    HMODULE module = nullptr;
+    CHostServicesPage* page = nullptr;
+    HWND frame = nullptr;
+    HWND window = nullptr;
+};
+
+TEST_F(ContextHelp, TableHasTheTopicsOfTheButtonsAndTheirTexts)
+{
+    const DWORD expected[14] = {208, 1001, 209, 1002, 210, 1003, 212, 1001, 213, 1002, 214, 1003, 0, 0};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(expected[i], HelpIdTable[i]) << "entry " << i;
+}
+
+TEST_F(ContextHelp, F1OnAButtonOrTextWithATopicOpensTheHelpFileAtThatControl)
+{
+    ASSERT_FALSE(DriverDirectoryOf(records.params.PrinterName()).empty());
+    for (int id : {IDC_ALIGN_BUTTON, IDC_CLEAN_BUTTON, IDC_ALIGN_TEXT, IDC_CLEAN_TEXT}) {
+        helpRequests.clear();
+        HWND item = GetDlgItem(window, id);
+        ASSERT_NE(nullptr, item) << "dialog 206 has control " << id;
+        HELPINFO info = HelpOn(item, id);
+        EXPECT_EQ(TRUE, F1(info)) << "the WinHelpW result for F1 on control " << id;
+        ASSERT_EQ(1u, helpRequests.size()) << "one help request for control " << id;
+        EXPECT_EQ(item, helpRequests[0].window) << "help for the control's own window";
+        EXPECT_EQ(ExpectedHelpFile(), helpRequests[0].file);
+        EXPECT_EQ(static_cast<UINT>(HELP_WM_HELP), helpRequests[0].command);
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HelpIdTable), helpRequests[0].data) << "the module's own table";
+    }
+}
+
+TEST_F(ContextHelp, F1WithoutATopicDoesNothing)
+{
+    struct Case {
+        const char* what;
+        HELPINFO info;
+    } cases[] = {
+        {"text 217, which has no topic", HelpOn(GetDlgItem(window, IDC_SELECT_TEXT), IDC_SELECT_TEXT)},
+        {"the page window itself", HelpOn(window, IDC_ALIGN_BUTTON)},
+        {"a menu item", HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON, HELPINFO_MENUITEM)},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(FALSE, F1(c.info)) << c.what;
+        EXPECT_TRUE(helpRequests.empty()) << "no help request for " << c.what;
+    }
+    EXPECT_EQ(FALSE, page->PageDialogProc(window, WM_HELP, 0, 0)) << "WM_HELP without a HELPINFO";
+    EXPECT_TRUE(helpRequests.empty());
+}
+
+TEST_F(ContextHelp, RightClickOnAControlAsksForItsContextMenuHelpAtOnce)
+{
+    HWND button = GetDlgItem(window, IDC_CLEAN_BUTTON);
+    // The point plays no part when the click reached a control.
+    EXPECT_EQ(TRUE, RightClick(button, {-1, -1}));
+    ASSERT_EQ(1u, helpRequests.size());
+    EXPECT_EQ(button, helpRequests[0].window);
+    EXPECT_EQ(ExpectedHelpFile(), helpRequests[0].file);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTMENU), helpRequests[0].command);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HelpIdTable), helpRequests[0].data);
+}
+
+TEST_F(ContextHelp, RightClickOnThePageCountsOnlyPointsInsideAControlWithATopic)
+{
+    EXPECT_EQ(TRUE, RightClick(window, CentreOf(IDC_ALIGN_TEXT))) << "a point inside text 212";
+    ASSERT_EQ(1u, helpRequests.size());
+    EXPECT_EQ(window, helpRequests[0].window) << "help for the page window, as the click came";
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTMENU), helpRequests[0].command);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HelpIdTable), helpRequests[0].data);
+
+    helpRequests.clear();
+    RECT page = {};
+    GetWindowRect(window, &page);
+    EXPECT_EQ(FALSE, RightClick(window, {page.left + 2, page.top + 2})) << "a corner of the page";
+    EXPECT_EQ(FALSE, RightClick(window, CentreOf(IDC_SELECT_TEXT))) << "text 217, which has no topic";
+    EXPECT_TRUE(helpRequests.empty()) << "no request outside the listed controls";
+}
+
+TEST_F(ContextHelp, ClickPositionsAreSignedScreenCoordinates)
+{
+    // On a monitor left of and above the primary one, positions are negative.
+    SetWindowPos(frame, nullptr, -1200, -900, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT inside = CentreOf(IDC_CLEAN_TEXT);
+    ASSERT_LT(inside.x, 0) << "the frame could not be moved to negative coordinates";
+    ASSERT_LT(inside.y, 0);
+    EXPECT_EQ(TRUE, RightClick(window, inside)) << "a point inside text 213 at " << inside.x << "," << inside.y;
+    EXPECT_EQ(1u, helpRequests.size());
+}
+
+TEST_F(ContextHelp, WithoutAUsableHelpFileSettingNothingIsAsked)
+{
+    struct Case {
+        const char* what;
+        const char* value;  // null: the host has no such setting
+    } cases[] = {
+        {"no setting", nullptr},
+        {"an empty setting", ""},
+        {"a backslash", "help\\svchelp"},
+        {"a slash", "help/svchelp"},
+        {"a drive", "C:svchelp"},
+        {"a parent directory", "..svchelp"},
+        {"a path out of the driver directory", "..\\..\\..\\svchelp"},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            settings.Set("PSHelpFile", c.value);
+        else
+            settings.Remove("PSHelpFile");
+        HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+        SetLastError(SENTINEL);
+        EXPECT_EQ(FALSE, F1(info)) << c.what;
+        EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER for " << c.what;
+        SetLastError(SENTINEL);
+        EXPECT_EQ(FALSE, RightClick(GetDlgItem(window, IDC_CLEAN_BUTTON), {0, 0})) << c.what;
+        EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER for " << c.what;
+        EXPECT_TRUE(helpRequests.empty()) << "no help request with " << c.what;
+    }
+}
+
+TEST_F(ContextHelp, ShowHelpServesOnlyTheTwoContextHelpCommands)
+{
+    for (UINT command : {static_cast<UINT>(HELP_CONTENTS), static_cast<UINT>(HELP_CONTEXT),
+                         static_cast<UINT>(HELP_QUIT), static_cast<UINT>(HELP_FINDER)}) {
+        EXPECT_EQ(FALSE, page->ShowHelp(command, 1001, window)) << "command " << command;
+    }
+    EXPECT_TRUE(helpRequests.empty());
+    const auto askedForHelpFile = [this] {
+        int count = 0;
+        for (const SettingCall& call : settings.Calls())
+            count += call.name == "PSHelpFile";
+        return count;
+    };
+    EXPECT_EQ(0, askedForHelpFile()) << "no setting is read for a command that is not served";
+    EXPECT_EQ(TRUE, page->ShowHelp(HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(HelpIdTable), window));
+    EXPECT_EQ(1, askedForHelpFile());
+    for (const SettingCall& call : settings.Calls()) {
+        EXPECT_EQ(25u, call.bufferSize) << "the help file name is read with room for 24 characters";
+        EXPECT_EQ(records.Params()->hostObject, call.hostObject);
+    }
+}
+
+TEST_F(ContextHelp, HelpFilePathIsTheDriverDirectoryTheNameAndTheExtension)
+{
+    ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
+                       reinterpret_cast<void*>(&DriverInDrv));
+    ASSERT_TRUE(driver.Applied());
+    EXPECT_EQ(15, page->BuildHelpFilePath("svc", ".hlp", nullptr)) << "6 + 3 + 4 + 2 characters";
+    wchar_t path[15];
+    wmemset(path, L'#', 15);
+    EXPECT_EQ(14, page->BuildHelpFilePath("svc", ".hlp", path));
+    EXPECT_STREQ(L"C:\\drv\\svc.hlp", path);
+
+    settings.Set("PSHelpFile", "svc");
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    EXPECT_EQ(TRUE, F1(info));
+    ASSERT_EQ(1u, helpRequests.size());
+    EXPECT_EQ(L"C:\\drv\\svc.hlp", helpRequests[0].file);
+}
+
+TEST_F(ContextHelp, HelpFilePathRefusesMissingNames)
+{
+    wchar_t path[32] = L"untouched";
+    EXPECT_EQ(0, page->BuildHelpFilePath(nullptr, ".hlp", path));
+    EXPECT_EQ(0, page->BuildHelpFilePath("svc", nullptr, path));
+    EXPECT_STREQ(L"untouched", path);
+}
+
+}  // namespace
