@@ -6,9 +6,9 @@
 
 extern const wchar_t HOST_USAGE[] =
     L"Usage: serviceshost [options]\n"
-    L"Opens the Services page of a printer's properties, the way the printer driver's\n"
-    L"user interface does, with the given Services module and resource DLL. Runs on\n"
-    L"Windows or under Wine; returns when the property sheet is closed.\n"
+    L"Opens the Services page of a printer's properties with the given Services\n"
+    L"module and resource DLL, the way the printer driver's user interface does,\n"
+    L"on Windows or under Wine. Returns when the property sheet is closed.\n"
     L"\n"
     L"  --printer NAME     the printer (default: the default printer)\n"
     L"  --module PATH      the Services module (default: services.dll beside this program)\n"
