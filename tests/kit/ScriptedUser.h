@@ -34,7 +34,15 @@
 //   no earlier step took; a window is a dialog of class #32770 (task dialogs,
 //   message boxes, property sheets). If the next window has another title, or
 //   none opens within the step's time, the step fails: "expected dialog 'X'
-//   within 10 s; saw: ...". Again and BackTo return to a window taken before.
+//   within 10 s; saw: ...". Again and BackTo return to a window taken before,
+//   for example to click the page again while its task dialog is open:
+//       user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+//       user.Expect("Clean Print Cartridges");
+//       user.Again(sheet).PressOnPage(IDC_CLEAN_BUTTON);  // reaches the busy page
+//       user.Again("Clean Print Cartridges").Press(IDCANCEL);
+//       user.BackTo(sheet).CloseSheet();
+// - A window counts as open once its thread has answered a message after the
+//   activation (a property sheet sets its title late); its title is read then.
 // - The actions of a step act on its window in the order declared. Buttons
 //   and radio buttons are pressed with a posted BM_CLICK (never sent: a button
 //   that opens a modal loop would block the user); the control must exist and
