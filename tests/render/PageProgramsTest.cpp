@@ -144,6 +144,11 @@ struct ValuesCase {
     const char* handed;   // SetAlignment's arguments: set B, set A, set C
 };
 
+void PrintTo(const ValuesCase& c, std::ostream* out)
+{
+    *out << "A " << c.setA << ", B " << c.setB << ", C " << c.setC << " on " << int(static_cast<signed char>(c.current));
+}
+
 class AlignmentValuesHandedOver : public testing::TestWithParam<ValuesCase> {};
 
 TEST_P(AlignmentValuesHandedOver, AddsSetAToTheCurrentCorrection)

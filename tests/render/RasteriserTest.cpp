@@ -161,6 +161,8 @@ struct LabelCase {
     int labelImage;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+
 class LabelRow : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelRow, CopiesEachLabelsGlyphRowsCentredOnItsPattern)
@@ -254,6 +256,8 @@ struct MissingGlyphCase {
     int count;
 };
 
+void PrintTo(const MissingGlyphCase& c, std::ostream* out) { *out << c.name; }
+
 class LabelRowWithoutGlyphs : public testing::TestWithParam<MissingGlyphCase> {};
 
 TEST_P(LabelRowWithoutGlyphs, AnswersMinusEightBeforeAnyLine)
@@ -335,6 +339,8 @@ struct RefusalCase {
     int failLine;
     Strings calls;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedLine : public testing::TestWithParam<RefusalCase> {};
 

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "HeapHooks.h"
 #include "ImportPatch.h"
 #include "JobPackets.h"
 #include "LibraryLoads.h"
 #include "PrintedJobs.h"
 #include "RecordingScp.h"
 #include "RenderPage.h"
+#include "support/MemHandle.h"
 
 namespace {
 
@@ -295,15 +297,10 @@ TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
 
 TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
 {
-    // Only the eight line buffers are refused: blocks of 600 bytes and a little.
-    static void* (*realMalloc)(size_t) = nullptr;
-    struct Heap {
-        static void* Malloc(size_t size) { return size >= 600 && size < 700 ? nullptr : realMalloc(size); }
-    };
     {
-        ImportPatch heap(GetModuleHandleW(nullptr), "msvcrt.dll", "malloc", reinterpret_cast<void*>(&Heap::Malloc));
-        ASSERT_TRUE(heap.Applied());
-        realMalloc = heap.Original<void* (*)(size_t)>();
+        // The heap refuses blocks of the line buffers' size (600 bytes, byte-aligned).
+        HeapFailure refuse(600 + MemHandleOverhead(1));
+        ASSERT_TRUE(refuse.Applied());
         SetLastError(0xDEAD);
         EXPECT_EQ(FALSE, page->RunRenderedJob(1));
         EXPECT_EQ(8u, GetLastError());

@@ -91,6 +91,8 @@ struct LoadFailure {
     int renderLoads;       // times the renderer DLL named by scpDll was asked for
 };
 
+void PrintTo(const LoadFailure& c, std::ostream* out) { *out << c.name; }
+
 class ScpLoaderFailure : public ScpLoader, public testing::WithParamInterface<LoadFailure> {};
 
 TEST_P(ScpLoaderFailure, FailsWithTheStepsErrorAndUnloadsEverything)

@@ -52,14 +52,17 @@ Bytes Counting(size_t length, uint8_t from = 0)
     return bytes;
 }
 
-class OutputSinkOnly : public testing::Test {
+// A sink made as the loader makes it, for a page whose job is a fake handle:
+// the writes are seen (and answered) in place of the spooler's.
+class SinkFixture {
 protected:
-    void SetUp() override
+    explicit SinkFixture(bool offerFlushPrinter) : writes(offerFlushPrinter) {}
+
+    void Prepare()
     {
-        ASSERT_TRUE(writes.Applied()) << "the test program must import WritePrinter";
+        ASSERT_TRUE(writes.Applied()) << "the test program must import WritePrinter and GetProcAddress";
         page->jobPrinter = FAKE_JOB;
-        // Made as the loader makes it; the page destroys it.
-        page->outputSink = new CSpoolerSink(page.Get());
+        page->outputSink = new CSpoolerSink(page.Get());   // the page destroys it
     }
 
     CSpoolerSink* Sink() { return page->outputSink; }
@@ -69,7 +72,13 @@ protected:
     SinkPage page;
 };
 
-TEST_F(OutputSinkOnly, HoldsItsFixedFieldsAndAnswers)
+class OutputSink : public testing::Test, protected SinkFixture {
+protected:
+    OutputSink() : SinkFixture(false) {}
+    void SetUp() override { Prepare(); }
+};
+
+TEST_F(OutputSink, HoldsItsFixedFieldsAndAnswers)
 {
     CSpoolerSink* sink = Sink();
     EXPECT_EQ(20u, sink->fixedA);
@@ -89,7 +98,7 @@ TEST_F(OutputSinkOnly, HoldsItsFixedFieldsAndAnswers)
     EXPECT_TRUE(writes.calls.empty());
 }
 
-TEST_F(OutputSinkOnly, DataPacketIsOneWriteInFrontOfThePayload)
+TEST_F(OutputSink, DataPacketIsOneWriteInFrontOfThePayload)
 {
     Payload payload({0xAA, 0xBB, 0xCC});
     EXPECT_EQ(0, Sink()->SendData(payload.Data(), payload.Size(), 0));
@@ -99,7 +108,7 @@ TEST_F(OutputSinkOnly, DataPacketIsOneWriteInFrontOfThePayload)
     EXPECT_FALSE(writes.calls[0].flush);
 }
 
-TEST_F(OutputSinkOnly, CommandPacketCarriesTheLengthBigEndian)
+TEST_F(OutputSink, CommandPacketCarriesTheLengthBigEndian)
 {
     Bytes body = Counting(300);
     Payload payload(body);
@@ -109,7 +118,7 @@ TEST_F(OutputSinkOnly, CommandPacketCarriesTheLengthBigEndian)
     EXPECT_EQ((Bytes{0x24, 0x01, 0x01, 0x2C}), Bytes(Written(0).begin(), Written(0).begin() + 4));
 }
 
-TEST_F(OutputSinkOnly, LengthZeroDataIsDroppedButACommandSendsItsHeader)
+TEST_F(OutputSink, LengthZeroDataIsDroppedButACommandSendsItsHeader)
 {
     Payload payload({});
     EXPECT_EQ(0, Sink()->SendData(payload.Data(), 0, 0));
@@ -119,7 +128,7 @@ TEST_F(OutputSinkOnly, LengthZeroDataIsDroppedButACommandSendsItsHeader)
     EXPECT_EQ((Bytes{0x24, 0x01, 0x00, 0x00}), Written(0));
 }
 
-TEST_F(OutputSinkOnly, StopDataDropsDataUntilTheNextStart)
+TEST_F(OutputSink, StopDataDropsDataUntilTheNextStart)
 {
     Payload command({0x01, 0x82});
     Payload data({0x42});
@@ -137,16 +146,10 @@ TEST_F(OutputSinkOnly, StopDataDropsDataUntilTheNextStart)
 
 // Flush mode, with the spooler offering FlushPrinter or not (Wine has none:
 // the forced packet then goes out as an ordinary write).
-class FlushMode : public OutputSinkOnly, public testing::WithParamInterface<bool> {
+class FlushMode : public testing::TestWithParam<bool>, protected SinkFixture {
 protected:
-    FlushMode() : flushWrites(GetParam()) {}
-    void SetUp() override
-    {
-        ASSERT_TRUE(flushWrites.Applied());
-        OutputSinkOnly::SetUp();
-        writes.calls.clear();
-    }
-    SpoolerWrites flushWrites;
+    FlushMode() : SinkFixture(GetParam()) {}
+    void SetUp() override { Prepare(); }
 };
 
 TEST_P(FlushMode, OnlyForcedPacketsGoOut)
@@ -158,21 +161,21 @@ TEST_P(FlushMode, OnlyForcedPacketsGoOut)
     EXPECT_EQ(SINK_E_FAIL, Sink()->SendCommand(data.Data(), data.Size(), 0, 0, 0, 0));
     EXPECT_EQ(SINK_E_FAIL, Sink()->SendDataFrom([](void*, uint8_t*, DWORD, DWORD*, void*, DWORD*) { return 0; },
                                                nullptr));
-    EXPECT_TRUE(flushWrites.calls.empty()) << "refused packets write nothing";
+    EXPECT_TRUE(writes.calls.empty()) << "refused packets write nothing";
 
     EXPECT_EQ(0, Sink()->SendData(data.Data(), data.Size(), 1));
     EXPECT_EQ(0, Sink()->SendCommand(data.Data(), data.Size(), 0, 0, 1, 0));
-    ASSERT_EQ(2u, flushWrites.calls.size());
-    EXPECT_EQ(Packet(PACKET_DATA, {0x10, 0x20}), flushWrites.calls[0].bytes);
-    EXPECT_EQ(Packet(PACKET_COMMAND, {0x10, 0x20}), flushWrites.calls[1].bytes);
-    for (const SpoolerWrites::Call& call : flushWrites.calls) {
+    ASSERT_EQ(2u, writes.calls.size());
+    EXPECT_EQ(Packet(PACKET_DATA, {0x10, 0x20}), writes.calls[0].bytes);
+    EXPECT_EQ(Packet(PACKET_COMMAND, {0x10, 0x20}), writes.calls[1].bytes);
+    for (const SpoolerWrites::Call& call : writes.calls) {
         EXPECT_EQ(flushPrinter, call.flush) << (flushPrinter ? "through FlushPrinter" : "through WritePrinter");
         EXPECT_EQ(FAKE_JOB, call.printer);
     }
 
     EXPECT_EQ(0, Sink()->Start(0, 0));
     EXPECT_EQ(0, Sink()->SendData(data.Data(), data.Size(), 0));
-    EXPECT_FALSE(flushWrites.calls.back().flush) << "Start ends flush mode";
+    EXPECT_FALSE(writes.calls.back().flush) << "Start ends flush mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(Spoolers, FlushMode, testing::Values(true, false),
@@ -211,7 +214,7 @@ struct Pull {
     }
 };
 
-TEST_F(OutputSinkOnly, PulledDataGoesOutInChunksOfTheSinksBuffer)
+TEST_F(OutputSink, PulledDataGoesOutInChunksOfTheSinksBuffer)
 {
     Pull pull;
     pull.chunks = std::vector<Pull::Chunk>{{8192, 0}, {100, 1}};
@@ -229,7 +232,7 @@ TEST_F(OutputSinkOnly, PulledDataGoesOutInChunksOfTheSinksBuffer)
     EXPECT_TRUE(pull.reservedNull);
 }
 
-TEST_F(OutputSinkOnly, PullEndsAtAnEmptyChunkOrTheLastOne)
+TEST_F(OutputSink, PullEndsAtAnEmptyChunkOrTheLastOne)
 {
     struct Case {
         std::vector<Pull::Chunk> chunks;
@@ -252,7 +255,7 @@ TEST_F(OutputSinkOnly, PullEndsAtAnEmptyChunkOrTheLastOne)
     EXPECT_EQ(0, Sink()->SendDataFrom(nullptr, nullptr)) << "no callback: nothing to pull";
 }
 
-TEST_F(OutputSinkOnly, FailingOrOverlongPullAnswersMinusSixAndTheSinkGoesOn)
+TEST_F(OutputSink, FailingOrOverlongPullAnswersMinusSixAndTheSinkGoesOn)
 {
     Pull raising;
     raising.raise = true;
@@ -269,7 +272,7 @@ TEST_F(OutputSinkOnly, FailingOrOverlongPullAnswersMinusSixAndTheSinkGoesOn)
     EXPECT_EQ(1u, writes.calls.size());
 }
 
-TEST_F(OutputSinkOnly, SpoolerFailuresAreNotTheRenderersConcern)
+TEST_F(OutputSink, SpoolerFailuresAreNotTheRenderersConcern)
 {
     writes.answer = SpoolerWrites::Answer::Fail;
     Payload payload({0x01, 0x02});
@@ -287,6 +290,8 @@ struct WriteCase {
     BOOL result;
     size_t calls;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class JobWrite : public testing::TestWithParam<WriteCase> {};
 
