@@ -4,39 +4,23 @@
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"
 
-namespace {
-
-// The system could not create the dialog: the user never saw it, so its
-// result must not count as an answer.
-int DialogShown(int result)
-{
-    return result == -1 ? TASK_FAILED : result;
-}
-
-bool TaskEnds(int result)
-{
-    return result == IDCANCEL || result == TASK_FAILED;
-}
-
-}  // namespace
-
 int CServicesPage::RunCleanTask(HWND owner)
 {
     try {
         int result = 0;
         if (noticeEnabled) {
             result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
-            if (TaskEnds(result))
+            if (EndsTask(result))
                 return result;
         }
         for (;;) {
-            result = DialogShown(RunTaskDialog(owner, IDD_CLEAN_INTRO, CleanIntroThunk));
-            if (TaskEnds(result))
+            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_INTRO, CleanIntroThunk));
+            if (EndsTask(result))
                 return result;
             if (!CleanJob())
                 return TASK_FAILED;
-            result = DialogShown(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
-            if (result == IDC_DONE || TaskEnds(result))
+            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
+            if (result == IDC_DONE || EndsTask(result))
                 return result;
             // With priming switched off, the result dialog's other button offers another clean.
             if (result == IDC_CONTINUE && primeEnabled == 0)
@@ -47,7 +31,7 @@ int CServicesPage::RunCleanTask(HWND owner)
             return result;
         if (noticeEnabled) {
             result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
-            if (TaskEnds(result))
+            if (EndsTask(result))
                 return result;
         }
         if (!PrimeJob())

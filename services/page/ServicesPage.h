@@ -60,6 +60,11 @@ protected:
     CServicesPage(const CServicesPage&) = delete;
     CServicesPage& operator=(const CServicesPage&) = delete;
 
+    // The commands of dialog 265 for both selection procedures: a click in a
+    // set selects its button and stores the choice in entry `entry` of the
+    // set (set C only when `withSetC`); Continue needs a choice in sets A and B.
+    BOOL OnPatternCommand(HWND dialog, WPARAM wParam, int entry, bool withSetC);
+
 private:
     void ReleaseCommonState();
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "support/TaskResult.h"
+
 class CServicesPage;
 
 // Dialog procedures of the modal task dialogs. A dialog procedure must be a
@@ -18,3 +20,12 @@ INT_PTR CALLBACK CleanResultThunk(HWND dialog, UINT message, WPARAM wParam, LPAR
 // entry, or ends the dialog with IDCANCEL when it cannot; for every message,
 // returns the page whose recorded dialog is this window, or null.
 CServicesPage* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What a task makes of a dialog's result. A dialog the system could not create
+// (-1) was never seen by the user, so its result is no answer: the step failed.
+// After the selection dialog that matters most, since its WM_INITDIALOG never
+// ran and the values were never set.
+inline int ShownDialogResult(int result) { return result == -1 ? TASK_FAILED : result; }
+
+// Cancel and failure end a task, whatever step it is in.
+inline bool EndsTask(int result) { return result == IDCANCEL || result == TASK_FAILED; }
