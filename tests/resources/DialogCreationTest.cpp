@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "ResourceRecord.h"
+#include "HostResourceRecord.h"
+#include "ProgramFolder.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 
@@ -27,7 +28,7 @@ class DialogCreation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        services = LoadLibraryW(BesideTestProgram(L"services.dll").c_str());
+        services = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
         ASSERT_NE(nullptr, services) << "services.dll beside the test";
     }
     void TearDown() override
@@ -45,8 +46,8 @@ protected:
     }
 
     HMODULE services = nullptr;
-    ResourceRecord host{BesideTestProgram(L"svcres.dll")};
-    CResourceModule resources{*host.Record()};
+    HostResourceRecord host{FileBesideProgram(L"svcres.dll")};
+    CResourceModule resources{*host.AsResourceModule()};
 };
 
 TEST_F(DialogCreation, ModuleHoldsThePicturesAndTheIcon)

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "DialogTemplate.h"
-#include "ResourceRecord.h"
+#include "HostResourceRecord.h"
+#include "ProgramFolder.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 
@@ -24,7 +25,7 @@ DWORD ResourceSize(HMODULE module, WORD type, int id)
 // host's record.
 class DriverResources : public ::testing::Test {
 protected:
-    explicit DriverResources(const wchar_t* name = L"svcres.dll") : host(BesideTestProgram(name)), resources(*host.Record()) {}
+    explicit DriverResources(const wchar_t* name = L"svcres.dll") : host(FileBesideProgram(name)), resources(*host.AsResourceModule()) {}
 
     DialogInfo Dialog(int id)
     {
@@ -42,7 +43,7 @@ protected:
         return ResourceSize(resources.module, type, id);
     }
 
-    ResourceRecord host;
+    HostResourceRecord host;
     CResourceModule resources;
 };
 
@@ -152,8 +153,8 @@ TEST(GeneratedResources, AreEmbeddedByteForByte)
         const std::string name(c.file.begin(), c.file.end());
         const std::vector<unsigned char> expected = FileBytes(c.file);
         ASSERT_FALSE(expected.empty()) << name << " was generated";
-        ResourceRecord host(BesideTestProgram(c.dll));
-        CResourceModule resources(*host.Record());
+        HostResourceRecord host(FileBesideProgram(c.dll));
+        CResourceModule resources(*host.AsResourceModule());
         const void* data = resources.LoadCustomResource(c.id, c.type);
         ASSERT_NE(nullptr, data) << name;
         ASSERT_EQ(expected.size(), ResourceSize(resources.module, c.type, c.id)) << name;
@@ -410,8 +411,8 @@ protected:
 
 TEST_F(PmlDriverResources, SharesEveryDialogAndString)
 {
-    ResourceRecord otherHost(BesideTestProgram(L"svcres.dll"));
-    CResourceModule other(*otherHost.Record());
+    HostResourceRecord otherHost(FileBesideProgram(L"svcres.dll"));
+    CResourceModule other(*otherHost.AsResourceModule());
     other.LoadModule();
     resources.LoadModule();
     ASSERT_NE(nullptr, other.module);

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "HeapHooks.h"
-#include "ResourceRecord.h"
+#include "HostResourceRecord.h"
+#include "ProgramFolder.h"
 #include "TestResIds.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
@@ -19,7 +21,7 @@ namespace {
 const wchar_t kString70[] = L"The quick brown fox jumps over the lazy dog, then naps in the shade...";
 const unsigned char kTestStream[] = {'$', 1, 0, 2, 0xAA, 0xBB};
 
-std::wstring TestResPath() { return BesideTestProgram(L"testres.dll"); }
+std::wstring TestResPath() { return FileBesideProgram(L"testres.dll"); }
 
 // A private copy of testres.dll under a name no other code loads, so that a
 // test can tell from GetModuleHandleW whether the library is still mapped.
@@ -86,13 +88,13 @@ TEST(ResourceModuleCopy, OwnsAPathCopyThatOutlivesTheHostRecord)
     std::unique_ptr<CResourceModule> copy;
     const wchar_t* hostPath = nullptr;
     {
-        ResourceRecord host(TestResPath());
-        host.Record()->size = 24;
-        hostPath = host.Record()->path;
-        ASSERT_EQ(1, host.Record()->IsValid()) << "a host record with its path in a locked block is valid";
-        copy = std::make_unique<CResourceModule>(*host.Record());
+        HostResourceRecord host(TestResPath());
+        host.AsResourceModule()->size = 24;
+        hostPath = host.AsResourceModule()->path;
+        ASSERT_EQ(1, host.AsResourceModule()->IsValid()) << "a host record with its path in a locked block is valid";
+        copy = std::make_unique<CResourceModule>(*host.AsResourceModule());
         EXPECT_NE(hostPath, copy->path) << "the copy keeps a path of its own";
-        EXPECT_NE(host.Record()->block, copy->block) << "in a block of its own";
+        EXPECT_NE(host.AsResourceModule()->block, copy->block) << "in a block of its own";
     }
     EXPECT_EQ(1, copy->IsValid()) << "the copy does not depend on the host's record";
     EXPECT_EQ(20u, copy->size) << "the copy's size is 20 whatever the source says";
@@ -119,9 +121,9 @@ TEST(ResourceModuleCopy, BrokenSourcesGiveAnEmptyInvalidObject)
         {"length below wcslen", [](CResourceModule* r) { --r->length; }},
     };
     for (const Case& c : cases) {
-        ResourceRecord host(TestResPath());
-        c.breakRecord(host.Record());
-        CResourceModule copy(*host.Record());
+        HostResourceRecord host(TestResPath());
+        c.breakRecord(host.AsResourceModule());
+        CResourceModule copy(*host.AsResourceModule());
         ExpectEmpty(copy, c.name);
         EXPECT_EQ(0, copy.IsValid()) << c.name;
         EXPECT_EQ(nullptr, copy.LoadDialogTemplate(TEST_DIALOG)) << c.name << ": an empty object loads nothing";
@@ -135,13 +137,13 @@ TEST(ResourceModuleCopy, BrokenSourcesGiveAnEmptyInvalidObject)
 
 TEST(ResourceModuleCopy, OutOfMemoryLeavesAnEmptyObjectAndError8)
 {
-    ResourceRecord host(TestResPath());
+    HostResourceRecord host(TestResPath());
     // The block object lives in a memory handle of its own: 8 bytes of header
     // in front of it, the handle's overhead around that.
     HeapFailure refuse(sizeof(CMemBlock) + 8 + MemHandleOverhead(0));
     ASSERT_TRUE(refuse.Applied());
     SetLastError(0xDEADBEEF);
-    CResourceModule copy(*host.Record());
+    CResourceModule copy(*host.AsResourceModule());
     EXPECT_EQ(8u, GetLastError()) << "the copy's failed allocation leaves ERROR_NOT_ENOUGH_MEMORY";
     ExpectEmpty(copy, "no room for the path block");
     EXPECT_EQ(0, copy.IsValid());
@@ -149,11 +151,11 @@ TEST(ResourceModuleCopy, OutOfMemoryLeavesAnEmptyObjectAndError8)
 
 TEST(ResourceModuleCopy, APathBlockWithoutMemoryLeavesTheObjectInvalid)
 {
-    ResourceRecord host(TestResPath());
+    HostResourceRecord host(TestResPath());
     // The path block: the characters and the terminator, aligned to 4 bytes.
-    HeapFailure refuse((host.Record()->length + 1) * sizeof(wchar_t) + MemHandleOverhead(3));
+    HeapFailure refuse((host.AsResourceModule()->length + 1) * sizeof(wchar_t) + MemHandleOverhead(3));
     ASSERT_TRUE(refuse.Applied());
-    CResourceModule copy(*host.Record());
+    CResourceModule copy(*host.AsResourceModule());
     EXPECT_EQ(0, copy.IsValid());
     EXPECT_EQ(nullptr, copy.path);
     EXPECT_EQ(0u, copy.length);
@@ -197,16 +199,20 @@ TEST(ResourceModuleValid, AnswersExactlyOneOrZero)
         {"null path", 0, [](CResourceModule* r, void*) { r->path = nullptr; }, nullptr},
     };
     for (const Case& c : cases) {
-        ResourceRecord host(TestResPath());
-        c.change(host.Record(), c.argument);
-        EXPECT_EQ(c.expected, host.Record()->IsValid()) << c.name;
+        HostResourceRecord host(TestResPath());
+        // The record releases what it made, so it gets its fields back afterwards.
+        unsigned char intact[sizeof(HostResourceRecord)];
+        memcpy(intact, static_cast<void*>(&host), sizeof intact);
+        c.change(host.AsResourceModule(), c.argument);
+        EXPECT_EQ(c.expected, host.AsResourceModule()->IsValid()) << c.name;
+        memcpy(static_cast<void*>(&host), intact, sizeof intact);
     }
 }
 
 class ResourceModuleTest : public ::testing::Test {
 protected:
-    ResourceRecord host{TestResPath()};
-    CResourceModule copy{*host.Record()};
+    HostResourceRecord host{TestResPath()};
+    CResourceModule copy{*host.AsResourceModule()};
 };
 
 TEST_F(ResourceModuleTest, LoadResStringCopiesAtMostCapacityMinusTwo)
@@ -297,9 +303,9 @@ TEST_F(ResourceModuleTest, LoadDialogTemplateFindsDialogsById)
 
 TEST(ResourceModuleInvalid, LoadsNothingAndLeavesTheSizeAlone)
 {
-    ResourceRecord host(TestResPath());
-    host.Record()->length = 0;
-    CResourceModule empty(*host.Record());
+    HostResourceRecord host(TestResPath());
+    host.AsResourceModule()->length = 0;
+    CResourceModule empty(*host.AsResourceModule());
     DWORD size = 0xDEADBEEF;
     EXPECT_EQ(nullptr, empty.LoadPrinterStream(TEST_STREAM, &size));
     EXPECT_EQ(0xDEADBEEFu, size) << "an invalid object does not write the out size";
@@ -314,8 +320,8 @@ TEST(ResourceModuleInvalid, LoadsNothingAndLeavesTheSizeAlone)
 TEST(ResourceModuleLoad, ADllThatCannotBeLoadedIsTriedAgainLater)
 {
     TempDll later(false);
-    ResourceRecord host(later.Path());
-    CResourceModule copy(*host.Record());
+    HostResourceRecord host(later.Path());
+    CResourceModule copy(*host.AsResourceModule());
     ASSERT_EQ(1, copy.IsValid()) << "validity does not depend on the DLL";
 
     EXPECT_EQ(nullptr, copy.LoadDialogTemplate(TEST_DIALOG)) << "the DLL does not exist yet";
@@ -334,8 +340,8 @@ TEST(ResourceModuleLoad, LoadModuleReloadsWithoutKeepingAnExtraReference)
 {
     TempDll dll;
     {
-        ResourceRecord host(dll.Path());
-        CResourceModule copy(*host.Record());
+        HostResourceRecord host(dll.Path());
+        CResourceModule copy(*host.AsResourceModule());
         copy.LoadModule();
         ASSERT_NE(nullptr, copy.module);
         EXPECT_EQ(copy.module, GetModuleHandleW(dll.Path().c_str()));
@@ -352,9 +358,9 @@ TEST(ResourceModuleDestroy, TwiceReleasesTheLibraryOnce)
     HMODULE ours = LoadLibraryExW(dll.Path().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(nullptr, ours);
     {
-        ResourceRecord host(dll.Path());
+        HostResourceRecord host(dll.Path());
         CopyStorage storage;
-        CResourceModule* copy = storage.Make(*host.Record());
+        CResourceModule* copy = storage.Make(*host.AsResourceModule());
         ASSERT_NE(nullptr, copy->LoadDialogTemplate(TEST_DIALOG));
         copy->~CResourceModule();
         ExpectEmpty(*copy, "destroyed once");
@@ -368,10 +374,10 @@ TEST(ResourceModuleDestroy, TwiceReleasesTheLibraryOnce)
 
 TEST(ResourceModuleDestroy, AnEmptyObjectReleasesNothing)
 {
-    ResourceRecord host(TestResPath());
-    host.Record()->path = nullptr;
+    HostResourceRecord host(TestResPath());
+    host.AsResourceModule()->path = nullptr;
     CopyStorage storage;
-    CResourceModule* empty = storage.Make(*host.Record());
+    CResourceModule* empty = storage.Make(*host.AsResourceModule());
     empty->~CResourceModule();
     ExpectEmpty(*empty, "empty, destroyed once");
     empty->~CResourceModule();

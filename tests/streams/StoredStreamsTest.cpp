@@ -6,7 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "ResourceRecord.h"
+#include "HostResourceRecord.h"
+#include "ProgramFolder.h"
 #include "StreamPackets.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
@@ -31,8 +32,8 @@ class StoredStreams : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host = std::make_unique<ResourceRecord>(BesideTestProgram(L"svcres.dll"));
-        module = std::make_unique<CResourceModule>(*host->Record());
+        host = std::make_unique<HostResourceRecord>(FileBesideProgram(L"svcres.dll"));
+        module = std::make_unique<CResourceModule>(*host->AsResourceModule());
         ASSERT_EQ(1, module->IsValid()) << "a copy of a well-formed host record is valid";
     }
 
@@ -44,7 +45,7 @@ protected:
         return s;
     }
 
-    std::unique_ptr<ResourceRecord> host;
+    std::unique_ptr<HostResourceRecord> host;
     std::unique_ptr<CResourceModule> module;
 };
 
