@@ -4,8 +4,10 @@
 
 namespace {
 
-// The pattern page and the check page are drawn line by line before the
-// next dialog opens; the clean and prime jobs are copied streams.
+// A fresh Wine prefix takes a while to show its first window. The pattern
+// page and the check page are drawn line by line before the next dialog
+// opens; the clean and prime jobs are copied streams.
+constexpr DWORD FIRST_WINDOW_MS = 30000;
 constexpr DWORD RENDERED_PAGE_MS = 60000;
 constexpr DWORD STREAM_JOB_MS = 30000;
 
@@ -17,7 +19,7 @@ const wchar_t CLEAN[] = L"Clean Print Cartridges";          // dialogs 267 and 2
 
 void WriteDemoScript(ScriptedUser& user, const std::wstring& sheet, const DemoOptions& options)
 {
-    user.Expect(sheet).PressOnPage(IDC_ALIGN_BUTTON);
+    user.Expect(sheet, FIRST_WINDOW_MS).PressOnPage(IDC_ALIGN_BUTTON);
     user.Expect(ALIGN_INTRO).Press(IDC_ALIGN);
     ScriptedUser::Step& select = user.Expect(ALIGN_SELECT, RENDERED_PAGE_MS);
     for (const PatternChoice& choice : options.choices)

@@ -20,6 +20,9 @@ import decode  # noqa: E402
 import printerlang as pl  # noqa: E402
 
 DPI = 150
+# What servicesdemo.exe stores as "Y Alignment" before the run: the marker of
+# an unchosen set A, which no choice gives.
+NOTHING_STORED = 0xFFFFFE
 POLL_SECONDS = 0.3
 
 # The dialogs the scripted user goes through, by the names of their photos.
@@ -154,20 +157,24 @@ class DecodedJob:
 
 
 def convert_photos(out, record):
-    """The photos' bitmaps become PNG files; returns {name: (png, title)} and
-    what went wrong with the others."""
+    """The photos' bitmaps become PNG files (a second report finds them
+    converted); returns {name: (png, title)} and what went wrong with the others."""
     converted, problems = {}, []
     for relative, title, problem in record.photos:
         bmp = os.path.join(out, relative)
         png = bmp[:-4] + ".png"
         name = os.path.basename(bmp)[3:-4]
-        if not problem:
+        if not problem and os.path.isfile(bmp):
             result = subprocess.run(["convert", bmp, png], capture_output=True, text=True)
-            problem = "" if result.returncode == 0 else "convert: " + result.stderr.strip()
+            if result.returncode == 0:
+                os.remove(bmp)
+            else:
+                problem = "convert: " + result.stderr.strip()
+        elif not problem and not os.path.isfile(png):
+            problem = "neither %s nor %s is there" % (os.path.basename(bmp), os.path.basename(png))
         if problem:
             problems.append("photo of \"%s\": %s" % (title, problem))
             continue
-        os.remove(bmp)
         converted[name] = (png, title)
     return converted, problems
 
@@ -197,6 +204,9 @@ def report(out):
 
     pages = os.path.join(out, "pages")
     os.makedirs(pages, exist_ok=True)
+    for name in os.listdir(pages):
+        if name.endswith(".png"):
+            os.remove(os.path.join(pages, name))
     jobs = [DecodedJob(p) for p in job_files(os.path.join(out, "jobs"))]
     checks.check(len(jobs) == len(record.documents),
                  "%d jobs arrived for the %d documents the page started" % (len(jobs), len(record.documents)))
@@ -238,8 +248,13 @@ def report(out):
         if job:
             checks.check(job.services == [action] and job.pages == 1,
                          "the %s job carries service action %d and prints one page" % (what, action))
-    checks.check(record.y_alignment == a_value, "\"Y Alignment\" holds the set A choice %d (found %s)"
-                 % (a_value, record.y_alignment if record.y_problem == "" else record.y_problem))
+    if record.y_problem:
+        found = "not read: " + record.y_problem
+    elif record.y_alignment == NOTHING_STORED:
+        found = "nothing stored: it still holds the marker the demo put there"
+    else:
+        found = "found %d" % record.y_alignment
+    checks.check(record.y_alignment == a_value, "\"Y Alignment\" holds the set A choice %d (%s)" % (a_value, found))
     for name, role, what in EXPECTED_JOBS[len(jobs):]:
         checks.check(False, "%s (\"%s\") arrived" % (what, name))
 
@@ -263,6 +278,9 @@ def report(out):
     lines += [""]
     if record.y_problem:
         lines.append("\"Y Alignment\" in the printer's data: not read (%s)" % record.y_problem)
+    elif record.y_alignment == NOTHING_STORED:
+        lines.append("\"Y Alignment\" in the printer's data: nothing stored (the marker %d is still there)"
+                     % NOTHING_STORED)
     else:
         lines.append("\"Y Alignment\" in the printer's data: %d" % record.y_alignment)
     if values and values.alignments:
