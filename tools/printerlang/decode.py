@@ -323,8 +323,12 @@ def main(argv=None):
     parser.add_argument("--dpi", type=int, default=600, choices=(600, 300, 150, 75))
     args = parser.parse_args(argv)
 
-    with open(args.job, "rb") as f:
-        buf = f.read()
+    try:
+        with open(args.job, "rb") as f:
+            buf = f.read()
+    except OSError as e:
+        print("%s: cannot read the job: %s" % (args.job, e.strerror), file=sys.stderr)
+        return 2
     try:
         job = Job(buf)
     except pl.StreamError as e:
