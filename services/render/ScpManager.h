@@ -56,6 +56,8 @@ static_assert(offsetof(PlaneLineRecord, byteCountAgain) == 8, "second count at 8
 
 constexpr int SCP_PLANE_COUNT = 8;
 
+// The positions the module never calls keep their places with empty bodies,
+// so an implementation overrides only what it serves.
 class IScpManager {
 public:
     virtual void* __thiscall DeletingDestructor(unsigned flags) = 0;                  // 0
@@ -67,24 +69,24 @@ public:
     virtual int __thiscall SetPlaneFormats(PlaneFormatsRecord formats) = 0;           // 5
     virtual int __thiscall WriteRasterLine(const PlaneLineRecord* planes, int zero) = 0;  // 6
     virtual int __thiscall SkipLines(int count, int one) = 0;                         // 7
-    virtual void __thiscall Unused8() = 0;
-    virtual void __thiscall Unused9() = 0;
-    virtual void __thiscall Unused10() = 0;
+    virtual void __thiscall Unused8() {}
+    virtual void __thiscall Unused9() {}
+    virtual void __thiscall Unused10() {}
     virtual int __thiscall StartBlock(int zero) = 0;                                  // 11
-    virtual void __thiscall Unused12() = 0;
+    virtual void __thiscall Unused12() {}
     virtual int __thiscall SetAlignment(signed char setB, signed char setA, signed char setC) = 0;  // 13
     virtual int __thiscall GetAlignment(uint8_t* record) = 0;                         // 14
-    virtual void __thiscall Unused15() = 0;
-    virtual void __thiscall Unused16() = 0;
-    virtual void __thiscall Unused17() = 0;
-    virtual void __thiscall Unused18() = 0;
-    virtual void __thiscall Unused19() = 0;
-    virtual void __thiscall Unused20() = 0;
-    virtual void __thiscall Unused21() = 0;
-    virtual void __thiscall Unused22() = 0;
-    virtual void __thiscall Unused23() = 0;
-    virtual void __thiscall Unused24() = 0;
-    virtual void __thiscall Unused25() = 0;
+    virtual void __thiscall Unused15() {}
+    virtual void __thiscall Unused16() {}
+    virtual void __thiscall Unused17() {}
+    virtual void __thiscall Unused18() {}
+    virtual void __thiscall Unused19() {}
+    virtual void __thiscall Unused20() {}
+    virtual void __thiscall Unused21() {}
+    virtual void __thiscall Unused22() {}
+    virtual void __thiscall Unused23() {}
+    virtual void __thiscall Unused24() {}
+    virtual void __thiscall Unused25() {}
     virtual int __thiscall SetProgress(int figure) = 0;                               // 26
 
 protected:

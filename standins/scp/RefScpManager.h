@@ -39,24 +39,9 @@ public:
     int __thiscall SetPlaneFormats(PlaneFormatsRecord formats) override;
     int __thiscall WriteRasterLine(const PlaneLineRecord* planes, int zero) override;
     int __thiscall SkipLines(int count, int mode) override;
-    void __thiscall Unused8() override {}
-    void __thiscall Unused9() override {}
-    void __thiscall Unused10() override {}
     int __thiscall StartBlock(int argument) override;
-    void __thiscall Unused12() override {}
     int __thiscall SetAlignment(signed char setB, signed char setA, signed char setC) override;
     int __thiscall GetAlignment(uint8_t* record) override;
-    void __thiscall Unused15() override {}
-    void __thiscall Unused16() override {}
-    void __thiscall Unused17() override {}
-    void __thiscall Unused18() override {}
-    void __thiscall Unused19() override {}
-    void __thiscall Unused20() override {}
-    void __thiscall Unused21() override {}
-    void __thiscall Unused22() override {}
-    void __thiscall Unused23() override {}
-    void __thiscall Unused24() override {}
-    void __thiscall Unused25() override {}
     int __thiscall SetProgress(int figure) override;
 
 private:
