@@ -2,6 +2,7 @@
 
 #include "page/TaskDialogs.h"
 #include "resources/ResourceIds.h"
+#include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
 
 int CServicesPage::RunCleanTask(HWND owner)
@@ -38,6 +39,7 @@ int CServicesPage::RunCleanTask(HWND owner)
             return TASK_FAILED;
         return result;
     } catch (...) {
+        RestoreLastError();
         return TASK_FAILED;
     }
 }

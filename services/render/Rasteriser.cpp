@@ -316,9 +316,9 @@ int DrawLabelRow(IScpManager* manager, Planes planes, int prefixImage, int prefi
         return RASTER_E_GLYPHS;
     if (!LoadGlyphImage(resources, labelImage, &labels))
         return RASTER_E_GLYPHS;
-    // Eleven labels at the pattern pitch fill the line; a prefix or label
-    // glyph the image does not hold is as missing as the image.
-    if (count < 1 || count > PATTERNS || (prefixImage != 0 && (prefixIndex < 0 || prefixIndex >= prefix.glyphs)))
+    // Eleven labels at the pattern pitch fill the line (no labels: a blank
+    // row); a prefix or label glyph the image does not hold is as missing as the image.
+    if (count < 0 || count > PATTERNS || (prefixImage != 0 && (prefixIndex < 0 || prefixIndex >= prefix.glyphs)))
         return RASTER_E_GLYPHS;
     bool numbers = labelImage == IDR_GLYPHS_DIGITS;
     if (!numbers && count > labels.glyphs)

@@ -28,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(page.Ready()) << "a valid, registered host page with svcres.dll and services.dll";
         ASSERT_TRUE(names.Applied()) << "this program imports StartDocPrinterW";
-        ResetAlignmentData(page.PrinterName());
+        ASSERT_TRUE(ResetAlignmentData(page.PrinterName())) << "the printer data of earlier runs is reset";
     }
 
     std::vector<uint8_t> YAlignment(DWORD* type)
@@ -134,7 +134,7 @@ TEST_F(HostAlignFlow, ChoicesBecomeYAlignmentAndTheValuesJob)
         // A page of its own: a loaded renderer builds on the corrections it last applied.
         PrinterPage<CHostServicesPage> fresh(L"svcres.dll");
         ASSERT_TRUE(fresh.Ready());
-        ResetAlignmentData(page.PrinterName());
+        ASSERT_TRUE(ResetAlignmentData(page.PrinterName())) << "the printer data of earlier runs is reset";
         PrintedJobs before;
         ScriptedUser user;
         user.Expect(INTRO).Press(IDC_ALIGN);

@@ -43,19 +43,21 @@ DWORD WINAPI DocumentNames::Record(HANDLE printer, DWORD level, LPBYTE info)
     return realStartDoc(printer, level, info);
 }
 
-void ResetAlignmentData(const std::wstring& printer)
+bool ResetAlignmentData(const std::wstring& printer)
 {
     HANDLE handle = nullptr;
     PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     if (!OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, &access))
-        return;
+        return false;
     DWORD untouched = Y_ALIGNMENT_UNTOUCHED;
-    SetPrinterDataW(handle, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD, reinterpret_cast<BYTE*>(&untouched),
-                    sizeof(untouched));
+    const DWORD stored = SetPrinterDataW(handle, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
+                                         reinterpret_cast<BYTE*>(&untouched), sizeof(untouched));
     // Wine has no DeletePrinterDataW; a record of zeros means no correction.
     BYTE none[4] = {};
-    SetPrinterDataW(handle, const_cast<wchar_t*>(L"RefScp Alignment"), REG_BINARY, none, sizeof(none));
+    const DWORD cleared =
+        SetPrinterDataW(handle, const_cast<wchar_t*>(L"RefScp Alignment"), REG_BINARY, none, sizeof(none));
     ClosePrinter(handle);
+    return stored == ERROR_SUCCESS && cleared == ERROR_SUCCESS;
 }
 
 std::vector<uint8_t> PrinterDataBytes(const std::wstring& printer, const wchar_t* value, DWORD* type)

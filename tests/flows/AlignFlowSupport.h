@@ -77,7 +77,8 @@ private:
 constexpr DWORD Y_ALIGNMENT_UNTOUCHED = 0x5A5A5A5A;
 // Sets "Y Alignment" to Y_ALIGNMENT_UNTOUCHED and removes what the stand-in
 // renderer keeps of earlier alignments, so that it starts from no correction.
-void ResetAlignmentData(const std::wstring& printer);
+// False when either value could not be stored.
+bool ResetAlignmentData(const std::wstring& printer);
 // The bytes and type of a value, or no bytes when it cannot be read.
 std::vector<uint8_t> PrinterDataBytes(const std::wstring& printer, const wchar_t* value, DWORD* type);
 

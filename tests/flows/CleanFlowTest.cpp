@@ -163,7 +163,9 @@ TEST_F(CleanFlow, WithoutPrimingPrimeSendsNothingMore)
     user.Expect(CLEAN_TITLE).Press(IDC_PRIME);
     EXPECT_EQ(IDC_PRIME, page->RunCleanTask(owner));
     EXPECT_TRUE(user.Finish()) << user.Log();
-    EXPECT_EQ(1u, jobs.Since().size()) << "no prime job when priming is off";
+    auto printed = jobs.Since();
+    ASSERT_EQ(1u, printed.size()) << "no prime job when priming is off";
+    EXPECT_EQ(clean, printed[0]);
     EXPECT_EQ(std::vector<std::wstring>{L"Clean"}, documentNames);
 }
 
@@ -191,7 +193,9 @@ TEST_F(CleanFlow, WithPrimingCommand11EndsTheTask)
     user.Expect(CLEAN_TITLE).Command(IDC_CONTINUE);
     EXPECT_EQ(IDC_CONTINUE, page->RunCleanTask(owner));
     EXPECT_TRUE(user.Finish()) << user.Log();
-    EXPECT_EQ(1u, jobs.Since().size());
+    auto printed = jobs.Since();
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ(clean, printed[0]);
 }
 
 TEST_F(CleanFlow, NoticeComesBeforeTheIntroAndBeforeThePrime)

@@ -1,5 +1,7 @@
 #include "PrintedJobs.h"
 
+#include <gtest/gtest.h>
+
 #include <winspool.h>
 
 #include <algorithm>
@@ -52,7 +54,11 @@ std::vector<std::vector<uint8_t>> PrintedJobs::Since() const
         HANDLE file = CreateFileW((directory + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         std::vector<uint8_t> bytes;
-        if (file != INVALID_HANDLE_VALUE) {
+        if (file == INVALID_HANDLE_VALUE) {
+            // A job that cannot be read must not pass as an empty one.
+            ADD_FAILURE() << "cannot read the printed job " << std::string(name.begin(), name.end()) << " (error "
+                          << GetLastError() << ")";
+        } else {
             uint8_t chunk[4096];
             DWORD read = 0;
             while (ReadFile(file, chunk, sizeof(chunk), &read, nullptr) && read > 0)

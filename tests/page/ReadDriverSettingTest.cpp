@@ -64,7 +64,11 @@ TEST_F(ReadDriverSetting, RefusesWhatItCannotUseWithoutAskingTheHost)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(0, page->ReadDriverSetting(c.name, c.buffer, c.size)) << c.what;
-        EXPECT_EQ('x', buffer[0]) << c.what << ": the buffer must stay untouched";
+        if (c.buffer == buffer) {
+            EXPECT_EQ('x', buffer[0]) << c.what << ": the buffer must stay untouched";
+        } else if (c.buffer) {
+            EXPECT_EQ('\0', c.buffer[0]) << c.what << ": the read-only page must stay as it was";
+        }
     }
     VirtualFree(readOnly, 0, MEM_RELEASE);
 

@@ -45,7 +45,6 @@ TEST_F(PmlJob, RawJobArrivesByteForByteUnderItsName)
     PrintedJobs jobs;
     SpoolerSpy spy;
     ASSERT_TRUE(spy.Applied());
-    SetLastError(SENTINEL);
     EXPECT_EQ(1, SendRawJob(printer.c_str(), data.data(), data.data() + data.size(), L"Maintenance"));
     EXPECT_EQ(ALL_CALLS, spy.calls);
     EXPECT_EQ(printer, spy.printer);

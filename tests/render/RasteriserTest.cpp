@@ -283,6 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingGlyphCase{"MoreLabelsThanTheLineHolds", L"testglyphs.dll", 0, 0, IDR_GLYPHS_DIGITS, 12}),
     [](const testing::TestParamInfo<MissingGlyphCase>& info) { return std::string(info.param.name); });
 
+TEST(Rasteriser, LabelRowWithoutLabelsIsBlank)
+{
+    GlyphResources glyphs(L"testglyphs.dll");
+    PlaneSet set;
+    RecordingScp scp;
+    EXPECT_EQ(0, DrawLabelRow(&scp, set.planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 0, glyphs.Module()));
+    ASSERT_EQ(36u, scp.Lines().size()) << "the row keeps its 36 lines";
+    for (const RecordingScp::Line& line : scp.Lines())
+        EXPECT_TRUE(line.BlackPixels(0).empty() && line.BlackPixels(1).empty()) << "no ink without labels";
+}
+
 TEST(Rasteriser, ShortDigitsDoNotStopALetterRow)
 {
     GlyphResources glyphs(L"shortglyphs.dll");

@@ -79,10 +79,10 @@ public:
             ClosePrinter(printer);
     }
     // Wine has no DeletePrinterDataW: tests start from values they set.
-    void Write(const wchar_t* name, DWORD type, const Bytes& value)
+    DWORD Write(const wchar_t* name, DWORD type, const Bytes& value)
     {
-        SetPrinterDataW(printer, const_cast<wchar_t*>(name), type, const_cast<BYTE*>(value.data()),
-                        static_cast<DWORD>(value.size()));
+        return SetPrinterDataW(printer, const_cast<wchar_t*>(name), type, const_cast<BYTE*>(value.data()),
+                               static_cast<DWORD>(value.size()));
     }
     // The bytes of the value and its type, or nothing.
     Bytes Read(const wchar_t* name, DWORD* type)
@@ -106,8 +106,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.Applied());
-        data.Write(L"Y Alignment", REG_DWORD, {0x55, 0x55, 0x55, 0x55});
-        data.Write(RENDERER_VALUE, REG_BINARY, {0, 0, 0, 0});   // no correction yet
+        // Earlier runs leave their values in the prefix: a preset that did
+        // not take would let a job that stores nothing pass.
+        ASSERT_EQ(DWORD(ERROR_SUCCESS), data.Write(L"Y Alignment", REG_DWORD, {0x55, 0x55, 0x55, 0x55}));
+        ASSERT_EQ(DWORD(ERROR_SUCCESS), data.Write(RENDERER_VALUE, REG_BINARY, {0, 0, 0, 0}));   // no correction yet
     }
 
     void Choose(int setA, int setB, int setC)
@@ -140,7 +142,6 @@ protected:
 
 TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
 {
-    SetLastError(0xDEAD);
     EXPECT_EQ(TRUE, page->RunRenderedJob(1));
     EXPECT_EQ(nullptr, page->jobPrinter) << "the job's printer is closed and cleared";
     EXPECT_NE(nullptr, page->scpManager) << "the renderer stays loaded after a good job";
@@ -170,7 +171,6 @@ TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
 TEST_F(RenderedJob, ValuesJobStoresYAlignmentAndHandsTheValuesOver)
 {
     Choose(-24, 36, 0);
-    SetLastError(0xDEAD);
     EXPECT_EQ(TRUE, page->RunRenderedJob(4));
     DWORD type = 0;
     EXPECT_EQ((Bytes{0xE8, 0xFF, 0xFF, 0xFF}), data.Read(L"Y Alignment", &type));

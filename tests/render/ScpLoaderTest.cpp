@@ -48,7 +48,6 @@ protected:
 
 TEST_F(ScpLoader, LoadsOnceAndKeepsWhatItMade)
 {
-    SetLastError(0xDEAD);
     EXPECT_EQ(1, page->LoadScpManager());
     EXPECT_EQ(GetModuleHandleW(L"refscp.dll"), page->scpLibrary);
     ASSERT_NE(nullptr, page->scpLibrary);
