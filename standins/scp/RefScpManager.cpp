@@ -109,33 +109,25 @@ int CRefScpManager::FlushBand()
     return result;
 }
 
-int CRefScpManager::FlushRepeat()
+// Sends the lines counted in `pending` as commands `code` (REPEAT or SKIP),
+// each carrying at most MOST_LINES.
+int CRefScpManager::FlushLines(uint32_t& pending, uint16_t code)
 {
     int result = 0;
-    while (pendingRepeat && result >= 0) {
-        uint32_t lines = pendingRepeat < MOST_LINES ? pendingRepeat : MOST_LINES;
+    while (pending && result >= 0) {
+        uint32_t lines = pending < MOST_LINES ? pending : MOST_LINES;
         uint8_t parameters[2];
         Put16(parameters, lines);
-        result = Command(REPEAT, parameters, sizeof(parameters));
-        pendingRepeat -= lines;
+        result = Command(code, parameters, sizeof(parameters));
+        pending -= lines;
     }
-    pendingRepeat = 0;
+    pending = 0;
     return result;
 }
 
-int CRefScpManager::FlushSkip()
-{
-    int result = 0;
-    while (pendingSkip && result >= 0) {
-        uint32_t lines = pendingSkip < MOST_LINES ? pendingSkip : MOST_LINES;
-        uint8_t parameters[2];
-        Put16(parameters, lines);
-        result = Command(SKIP, parameters, sizeof(parameters));
-        pendingSkip -= lines;
-    }
-    pendingSkip = 0;
-    return result;
-}
+int CRefScpManager::FlushRepeat() { return FlushLines(pendingRepeat, REPEAT); }
+
+int CRefScpManager::FlushSkip() { return FlushLines(pendingSkip, SKIP); }
 
 int CRefScpManager::Flush()
 {

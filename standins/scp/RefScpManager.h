@@ -54,6 +54,7 @@ private:
     int Command(uint16_t code, const uint8_t* parameters, size_t length);
     int Flush();
     int FlushBand();
+    int FlushLines(uint32_t& pending, uint16_t code);
     int FlushRepeat();
     int FlushSkip();
     void Persist();
