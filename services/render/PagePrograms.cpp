@@ -27,7 +27,7 @@ const Step TWO_SET_STEPS[] = {
     {500, 2000, Drawing::SetB}, {100, 2100, Drawing::Letters},
 };
 
-int Draw(IScpManager* manager, Planes planes, Drawing drawing, CResourceModule* resources)
+int Draw(IScpManager* manager, PlaneSet& planes, Drawing drawing, GlyphImages& glyphs)
 {
     switch (drawing) {
     case Drawing::SetA: return DrawSetA(manager, planes, 1);
@@ -35,24 +35,23 @@ int Draw(IScpManager* manager, Planes planes, Drawing drawing, CResourceModule* 
     case Drawing::SetC: return DrawSetC(manager, planes);
     case Drawing::Rule: return DrawDottedRule(manager, planes);
     case Drawing::LabelsSetA:
-        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 11, resources);
+        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 11, glyphs);
     case Drawing::LabelsSetB:
-        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 1, IDR_GLYPHS_DIGITS, 11, resources);
+        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 1, IDR_GLYPHS_DIGITS, 11, glyphs);
     case Drawing::LabelsSetC:
-        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 2, IDR_GLYPHS_DIGITS, 11, resources);
-    case Drawing::Numbers: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_DIGITS, 11, resources);
-    case Drawing::Letters: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_LETTERS, 11, resources);
+        return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 2, IDR_GLYPHS_DIGITS, 11, glyphs);
+    case Drawing::Numbers: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_DIGITS, 11, glyphs);
+    case Drawing::Letters: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_LETTERS, 11, glyphs);
     case Drawing::None: break;
     }
     return 0;
 }
 
-// The frame every program runs in: line buffers for its duration, the page
-// opened with the fixed set-up, then the program's own drawing.
+// The frame every program runs in: the page opened with the fixed set-up,
+// then the program's own drawing.
 template <typename Body>
-int RunProgram(IScpManager* manager, bool patternPage, Body body)
+int RunProgram(IScpManager* manager, PlaneSet& planes, bool patternPage, Body body)
 {
-    PlaneSet planes;
     // A page drawn with a plane missing would look finished but be wrong.
     if (!planes.Complete())
         RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -67,13 +66,13 @@ int RunProgram(IScpManager* manager, bool patternPage, Body body)
     PageSetupRecord setup = AlignmentPageSetup();
     manager->OpenPage(&setup, 0, 1, 0, 1, patternPage ? 2 : 0);
     manager->SetPlaneFormats(AlignmentPlaneFormats());
-    return body(planes.planes);
+    return body();
 }
 
 template <size_t N>
-int RunSteps(IScpManager* manager, const Step (&steps)[N], CResourceModule* resources)
+int RunSteps(IScpManager* manager, const Step (&steps)[N], PlaneSet& planes, GlyphImages& glyphs)
 {
-    return RunProgram(manager, true, [&](Planes planes) {
+    return RunProgram(manager, planes, true, [&] {
         int result = 0;
         for (const Step& step : steps) {
             manager->SkipLines(step.gap, 1);
@@ -81,7 +80,7 @@ int RunSteps(IScpManager* manager, const Step (&steps)[N], CResourceModule* reso
             PumpMessages();
             if (step.drawing == Drawing::None)
                 continue;
-            result = Draw(manager, planes, step.drawing, resources);
+            result = Draw(manager, planes, step.drawing, glyphs);
             if (result < 0)
                 return result;
         }
@@ -115,19 +114,19 @@ PlaneFormatsRecord AlignmentPlaneFormats()
     return formats;
 }
 
-int RenderThreeSetPage(IScpManager* manager, CResourceModule* resources)
+int RenderThreeSetPage(IScpManager* manager, PlaneSet& planes, GlyphImages& glyphs)
 {
-    return RunSteps(manager, THREE_SET_STEPS, resources);
+    return RunSteps(manager, THREE_SET_STEPS, planes, glyphs);
 }
 
-int RenderTwoSetPage(IScpManager* manager, CResourceModule* resources)
+int RenderTwoSetPage(IScpManager* manager, PlaneSet& planes, GlyphImages& glyphs)
 {
-    return RunSteps(manager, TWO_SET_STEPS, resources);
+    return RunSteps(manager, TWO_SET_STEPS, planes, glyphs);
 }
 
-int RenderAccuracyPage(IScpManager* manager)
+int RenderAccuracyPage(IScpManager* manager, PlaneSet& planes)
 {
-    return RunProgram(manager, false, [&](Planes planes) {
+    return RunProgram(manager, planes, false, [&] {
         manager->SkipLines(300, 1);
         int result = DrawAccuracyPattern(manager, planes);
         if (result >= 0)

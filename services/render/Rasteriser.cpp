@@ -1,13 +1,11 @@
 #include "render/Rasteriser.h"
 
 #include "resources/ResourceIds.h"
-#include "resources/ResourceModule.h"
-#include "support/ByteHelpers.h"
 #include "support/PumpMessages.h"
 
 // Every block is composed once in the planes and sent as many times as it is
-// tall; bytes are only filled and glyph rows only copied, through FillBytes and
-// CopyBytes, which skip a missing plane.
+// tall; bytes are only filled and glyph rows only copied, through the plane
+// set, which skips a missing plane and clears only what the block before drew.
 
 namespace {
 
@@ -15,67 +13,63 @@ namespace {
 constexpr int PATTERNS = 11;
 constexpr int PATTERN_PITCH = 50;
 
-int SendLines(IScpManager* manager, Planes planes, int lines)
+int SendLines(IScpManager* manager, PlaneSet& planes, int lines)
 {
     int result = 0;
     for (int line = 0; line < lines; ++line) {
-        result = SendPlaneLine(manager, planes);
+        result = SendPlaneLine(manager, planes.planes);
         if (result < 0)
             break;
     }
     return result;
 }
 
-// A plane may lack its memory: the offset is applied only where there is one,
-// so that the byte helpers see the null and skip it.
-uint8_t* At(uint8_t* plane, unsigned offset) { return plane ? plane + offset : nullptr; }
-
-void FillBlack(Planes planes, unsigned at, unsigned count, int value)
+void FillBlack(PlaneSet& planes, unsigned at, unsigned count, int value)
 {
-    FillBytes(At(planes[0], at), count, value);
-    FillBytes(At(planes[1], at), count, value);
+    planes.Fill(0, at, count, value);
+    planes.Fill(1, at, count, value);
 }
 
-void FillColour(Planes planes, unsigned at, unsigned count, int value)
+void FillColour(PlaneSet& planes, unsigned at, unsigned count, int value)
 {
     // The patterns print one colour at its full level: both bit planes alike.
-    FillBytes(At(planes[4], at), count, value);
-    FillBytes(At(planes[5], at), count, value);
+    planes.Fill(4, at, count, value);
+    planes.Fill(5, at, count, value);
 }
 
 // Three 64-pixel bars, 16 bytes apart, starting at byte at.
-void BarTriple(uint8_t* plane, unsigned at)
+void BarTriple(PlaneSet& planes, int plane, unsigned at)
 {
     for (unsigned bar = 0; bar < 3; ++bar)
-        FillBytes(At(plane, at + 16 * bar), 8, 0xFF);
+        planes.Fill(plane, at + 16 * bar, 8, 0xFF);
 }
 
 // Six lines: one pattern's bars per 600-dpi row, pattern 10 on row 1 down to
 // pattern 0 on row 11, and the colour bars of every pattern on rows 6 and 7.
-int DrawStaircase(IScpManager* manager, Planes planes)
+int DrawStaircase(IScpManager* manager, PlaneSet& planes)
 {
-    ClearPlanes(planes);
-    BarTriple(planes[1], 530);
-    int result = SendPlaneLine(manager, planes);
+    planes.Clear();
+    BarTriple(planes, 1, 530);
+    int result = SendPlaneLine(manager, planes.planes);
     for (int n = 10; n >= 2 && result >= 0; n -= 2) {
-        ClearPlanes(planes);
-        BarTriple(planes[0], 280 + 50 * (n - 6));
-        BarTriple(planes[1], 280 + 50 * (n - 7));
+        planes.Clear();
+        BarTriple(planes, 0, 280 + 50 * (n - 6));
+        BarTriple(planes, 1, 280 + 50 * (n - 7));
         if (n == 6) {
             for (unsigned i = 0; i < PATTERNS; ++i) {
                 FillColour(planes, 19 + 25 * i, 4, 0xFF);
                 FillColour(planes, 27 + 25 * i, 4, 0xFF);
             }
         }
-        result = SendPlaneLine(manager, planes);
+        result = SendPlaneLine(manager, planes.planes);
     }
     return result;
 }
 
-int DrawBlackTicks(IScpManager* manager, Planes planes)
+int DrawBlackTicks(IScpManager* manager, PlaneSet& planes)
 {
     static const uint8_t masks[PATTERNS] = {0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 0x04, 0x08, 0x10};
-    ClearPlanes(planes);
+    planes.Clear();
     for (unsigned i = 0; i < PATTERNS; ++i) {
         unsigned b = 46 + PATTERN_PITCH * i - (i > 5 ? 1 : 0);
         FillBlack(planes, b, 1, masks[i]);
@@ -84,9 +78,9 @@ int DrawBlackTicks(IScpManager* manager, Planes planes)
     return SendLines(manager, planes, 32);
 }
 
-int DrawColourTicks(IScpManager* manager, Planes planes)
+int DrawColourTicks(IScpManager* manager, PlaneSet& planes)
 {
-    ClearPlanes(planes);
+    planes.Clear();
     for (unsigned i = 0; i < PATTERNS; ++i) {
         FillColour(planes, 23 + 25 * i, 1, 0x80);
         FillColour(planes, 27 + 25 * i, 1, 0x80);
@@ -94,9 +88,9 @@ int DrawColourTicks(IScpManager* manager, Planes planes)
     return SendLines(manager, planes, 32);
 }
 
-int DrawReferenceLines(IScpManager* manager, Planes planes)
+int DrawReferenceLines(IScpManager* manager, PlaneSet& planes)
 {
-    ClearPlanes(planes);
+    planes.Clear();
     for (unsigned i = 0; i < PATTERNS; ++i) {
         FillBlack(planes, 46 + PATTERN_PITCH * i, 1, 0x04);
         FillBlack(planes, 54 + PATTERN_PITCH * i, 1, 0x04);
@@ -104,9 +98,9 @@ int DrawReferenceLines(IScpManager* manager, Planes planes)
     return SendLines(manager, planes, 32);
 }
 
-int DrawTestLines(IScpManager* manager, Planes planes)
+int DrawTestLines(IScpManager* manager, PlaneSet& planes)
 {
-    ClearPlanes(planes);
+    planes.Clear();
     for (unsigned i = 0; i < PATTERNS; ++i) {
         unsigned b = 46 + PATTERN_PITCH * i + (i >= 8 ? 1 : 0);
         int mask = 0x80 >> (i % 8);
@@ -117,7 +111,7 @@ int DrawTestLines(IScpManager* manager, Planes planes)
 }
 
 // The elements of the check page.
-void SideMarks(Planes planes)
+void SideMarks(PlaneSet& planes)
 {
     FillBlack(planes, 200, 1, 0x1F);
     FillBlack(planes, 400, 1, 0x1F);
@@ -125,71 +119,49 @@ void SideMarks(Planes planes)
     FillColour(planes, 194, 1, 0x05);
 }
 
-void CrossBar(Planes planes)
+void CrossBar(PlaneSet& planes)
 {
     FillColour(planes, 135, 10, 0xFF);
     FillColour(planes, 155, 10, 0xFF);
-    FillBytes(At(planes[0], 290), 20, 0xFF);
+    planes.Fill(0, 290, 20, 0xFF);
 }
 
-void BlackSides(Planes planes)
+void BlackSides(PlaneSet& planes)
 {
     FillBlack(planes, 270, 1, 0x80);
     FillBlack(planes, 330, 1, 0x80);
 }
 
-void ColourSides(Planes planes)
+void ColourSides(PlaneSet& planes)
 {
     FillColour(planes, 135, 1, 0x80);
     FillColour(planes, 165, 1, 0x80);
 }
 
-void BlackStem(Planes planes) { FillBlack(planes, 300, 1, 0x80); }
+void BlackStem(PlaneSet& planes) { FillBlack(planes, 300, 1, 0x80); }
 
-void ColourStem(Planes planes) { FillColour(planes, 150, 1, 0x80); }
+void ColourStem(PlaneSet& planes) { FillColour(planes, 150, 1, 0x80); }
 
 // The centre of the cross: its bar runs on into the extensions.
-void CrossCentre(Planes planes)
+void CrossCentre(PlaneSet& planes)
 {
     CrossBar(planes);
-    FillBytes(At(planes[0], 250), 20, 0xFF);
-    FillBytes(At(planes[0], 330), 20, 0xFF);
+    planes.Fill(0, 250, 20, 0xFF);
+    planes.Fill(0, 330, 20, 0xFF);
 }
 
-// Glyph images: 72 rows of glyphs of a fixed byte width, one after another.
-constexpr int GLYPH_ROWS = 72;
 constexpr int LABEL_LINES = GLYPH_ROWS / 2;
 
-struct GlyphImage {
-    const uint8_t* bytes = nullptr;
-    unsigned width = 0;   // bytes per glyph row
-    int glyphs = 0;
-
-    const uint8_t* Glyph(int index) const { return bytes + static_cast<unsigned>(index) * width * GLYPH_ROWS; }
-};
-
-// Loads image 297 (digits 0..9, 7 bytes wide) or 298 (letters A..K, 9 bytes
-// wide). An image the resources lack, or hold shorter than that layout, is
-// missing: its glyphs would be read from past its end.
-bool LoadGlyphImage(CResourceModule* resources, int id, GlyphImage* image)
+// A label row makes some 3500 glyph row copies per plane; with the length
+// known here they compile to a few moves instead of a call each.
+void CopyGlyphRow(PlaneSet& planes, int plane, unsigned at, const uint8_t* row, unsigned width)
 {
-    if (id == IDR_GLYPHS_DIGITS) {
-        image->width = 7;
-        image->glyphs = 10;
-    } else if (id == IDR_GLYPHS_LETTERS) {
-        image->width = 9;
-        image->glyphs = 11;
-    } else {
-        return false;
-    }
-    if (!resources)
-        return false;
-    image->bytes = static_cast<const uint8_t*>(resources->LoadCustomResource(id, RT_SERVICES_DATA));
-    if (!image->bytes)
-        return false;
-    HRSRC found = FindResourceExW(resources->module, MAKEINTRESOURCEW(RT_SERVICES_DATA), MAKEINTRESOURCEW(id), 0);
-    DWORD size = found ? SizeofResource(resources->module, found) : 0;
-    return size >= image->width * GLYPH_ROWS * static_cast<unsigned>(image->glyphs);
+    if (width == 7)
+        planes.Copy(plane, at, row, 7);
+    else if (width == 9)
+        planes.Copy(plane, at, row, 9);
+    else
+        planes.Copy(plane, at, row, width);
 }
 
 // One label: up to a prefix and two glyphs, side by side from byte start.
@@ -210,40 +182,6 @@ struct Label {
 
 }  // namespace
 
-int LockPlanes(uint8_t** addresses, CMemBlock* blocks, int count)
-{
-    int locked = 0;
-    for (int i = 0; i < count; ++i) {
-        addresses[i] = nullptr;
-        if (blocks[i].Alloc(PLANE_BYTES, MB_ZEROINIT) == 0)
-            addresses[i] = static_cast<uint8_t*>(blocks[i].Lock());
-        if (addresses[i])
-            ++locked;
-    }
-    return locked;
-}
-
-void ReleasePlanes(CMemBlock* blocks, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        blocks[i].Unlock();
-        blocks[i].Free();
-    }
-}
-
-PlaneSet::PlaneSet() { LockPlanes(planes, blocks, SCP_PLANE_COUNT); }
-
-PlaneSet::~PlaneSet() { ReleasePlanes(blocks, SCP_PLANE_COUNT); }
-
-bool PlaneSet::Complete() const
-{
-    for (uint8_t* plane : planes) {
-        if (!plane)
-            return false;
-    }
-    return true;
-}
-
 int SendPlaneLine(IScpManager* manager, Planes planes, int count, unsigned wideBytes, unsigned narrowBytes)
 {
     PlaneLineRecord records[SCP_PLANE_COUNT] = {};
@@ -258,13 +196,7 @@ int SendPlaneLine(IScpManager* manager, Planes planes, int count, unsigned wideB
     return manager->WriteRasterLine(records, 0);
 }
 
-void ClearPlanes(Planes planes, int count)
-{
-    for (int i = 0; i < count; ++i)
-        FillBytes(planes[i], PLANE_BYTES, 0);
-}
-
-int DrawSetA(IScpManager* manager, Planes planes, int skipMode)
+int DrawSetA(IScpManager* manager, PlaneSet& planes, int skipMode)
 {
     int result = DrawStaircase(manager, planes);
     if (result < 0)
@@ -273,7 +205,7 @@ int DrawSetA(IScpManager* manager, Planes planes, int skipMode)
     return DrawStaircase(manager, planes);
 }
 
-int DrawSetB(IScpManager* manager, Planes planes)
+int DrawSetB(IScpManager* manager, PlaneSet& planes)
 {
     int result = 0;
     for (int pair = 0; pair < 3 && result >= 0; ++pair) {
@@ -285,7 +217,7 @@ int DrawSetB(IScpManager* manager, Planes planes)
     return result;
 }
 
-int DrawSetC(IScpManager* manager, Planes planes)
+int DrawSetC(IScpManager* manager, PlaneSet& planes)
 {
     int result = 0;
     for (int pair = 0; pair < 4 && result >= 0; ++pair) {
@@ -299,74 +231,73 @@ int DrawSetC(IScpManager* manager, Planes planes)
     return result;
 }
 
-int DrawDottedRule(IScpManager* manager, Planes planes)
+int DrawDottedRule(IScpManager* manager, PlaneSet& planes)
 {
-    ClearPlanes(planes);
+    planes.Clear();
     for (unsigned b = 0; b < BLACK_BYTES; b += 3)
         FillBlack(planes, b, 1, 0x03);
     return SendLines(manager, planes, 2);
 }
 
-int DrawLabelRow(IScpManager* manager, Planes planes, int prefixImage, int prefixIndex, int labelImage, int count,
-                 CResourceModule* resources)
+int DrawLabelRow(IScpManager* manager, PlaneSet& planes, int prefixImage, int prefixIndex, int labelImage, int count,
+                 GlyphImages& glyphs)
 {
-    GlyphImage prefix;
-    GlyphImage labels;
-    if (prefixImage != 0 && !LoadGlyphImage(resources, prefixImage, &prefix))
-        return RASTER_E_GLYPHS;
-    if (!LoadGlyphImage(resources, labelImage, &labels))
+    const GlyphImage* prefix = prefixImage != 0 ? glyphs.Find(prefixImage) : nullptr;
+    const GlyphImage* labels = glyphs.Find(labelImage);
+    if ((prefixImage != 0 && !prefix) || !labels)
         return RASTER_E_GLYPHS;
     // Eleven labels at the pattern pitch fill the line (no labels: a blank
     // row); a prefix or label glyph the image does not hold is as missing as the image.
-    if (count < 0 || count > PATTERNS || (prefixImage != 0 && (prefixIndex < 0 || prefixIndex >= prefix.glyphs)))
+    if (count < 0 || count > PATTERNS || (prefix && (prefixIndex < 0 || prefixIndex >= prefix->glyphs)))
         return RASTER_E_GLYPHS;
     bool numbers = labelImage == IDR_GLYPHS_DIGITS;
-    if (!numbers && count > labels.glyphs)
+    if (!numbers && count > labels->glyphs)
         return RASTER_E_GLYPHS;
 
     Label row[PATTERNS];
     for (int k = 0; k < count; ++k) {
         Label& label = row[k];
-        if (prefixImage != 0)
-            label.Add(prefix, prefixIndex);
+        if (prefix)
+            label.Add(*prefix, prefixIndex);
         if (!numbers) {
-            label.Add(labels, k);
+            label.Add(*labels, k);
         } else if (k + 1 > 9) {
-            label.Add(labels, (k + 1) / 10);
-            label.Add(labels, (k + 1) % 10);
+            label.Add(*labels, (k + 1) / 10);
+            label.Add(*labels, (k + 1) % 10);
         } else {
-            label.Add(labels, k + 1);
+            label.Add(*labels, k + 1);
         }
         unsigned centre = 300 - PATTERN_PITCH * (count / 2) + PATTERN_PITCH * k;
         label.start = centre - label.Width() / 2;
     }
 
+    // Every line of the row writes the same bytes, so only the first clears.
+    planes.Clear();
     int result = 0;
     for (int line = 0; line < LABEL_LINES && result >= 0; ++line) {
-        ClearPlanes(planes);
         for (int k = 0; k < count; ++k) {
             const Label& label = row[k];
             unsigned at = label.start;
             for (int piece = 0; piece < label.pieces; ++piece) {
                 unsigned width = label.width[piece];
                 const uint8_t* upper = label.glyph[piece] + 2 * line * width;
-                CopyBytes(upper, At(planes[0], at), width);
-                CopyBytes(upper + width, At(planes[1], at), width);
+                CopyGlyphRow(planes, 0, at, upper, width);
+                CopyGlyphRow(planes, 1, at, upper + width, width);
                 at += width;
             }
         }
-        result = SendPlaneLine(manager, planes);
+        result = SendPlaneLine(manager, planes.planes);
     }
     return result;
 }
 
-int DrawAccuracyPattern(IScpManager* manager, Planes planes)
+int DrawAccuracyPattern(IScpManager* manager, PlaneSet& planes)
 {
     // Each block of the check page: what it adds (null: nothing), whether it
     // starts afresh (cleared, side marks first), how tall it is, and the
     // progress after it.
     struct Block {
-        void (*draw)(Planes);
+        void (*draw)(PlaneSet&);
         bool fresh;
         int lines;
         int progress;   // 0: none
@@ -375,13 +306,13 @@ int DrawAccuracyPattern(IScpManager* manager, Planes planes)
         {nullptr, true, 72, 250},         {CrossBar, false, 1, 500},     {BlackSides, true, 72, 750},
         {ColourSides, true, 72, 1000},    {BlackSides, true, 72, 1250},  {CrossBar, true, 1, 1500},
         {nullptr, true, 72, 1750},        {BlackStem, false, 72, 2000},  {ColourStem, true, 72, 2250},
-        {BlackStem, true, 36, 0},         {CrossCentre, true, 1, 0},         {BlackStem, true, 36, 2500},
+        {BlackStem, true, 36, 0},         {CrossCentre, true, 1, 0},     {BlackStem, true, 36, 2500},
         {ColourStem, true, 72, 2750},     {BlackStem, true, 72, 0},
     };
     int result = 0;
     for (const Block& block : blocks) {
         if (block.fresh) {
-            ClearPlanes(planes);
+            planes.Clear();
             SideMarks(planes);
         }
         if (block.draw)

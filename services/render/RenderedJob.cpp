@@ -54,12 +54,15 @@ BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
             IScpManager* manager = scpManager;
             manager->BeginJob();
             try {
+                // The line buffers and glyph images serve the whole job.
+                PlaneSet planes;
+                GlyphImages glyphs(resources);
                 if (kind == 1)
-                    RenderThreeSetPage(manager, resources);
+                    RenderThreeSetPage(manager, planes, glyphs);
                 else if (kind == 2)
-                    RenderTwoSetPage(manager, resources);
+                    RenderTwoSetPage(manager, planes, glyphs);
                 else
-                    RenderAccuracyPage(manager);
+                    RenderAccuracyPage(manager, planes);
             } catch (...) {
                 manager->EndJob();
                 throw;

@@ -55,19 +55,21 @@ protected:
     PageProgram() { scp.alignment[1] = 0xFD; }   // the manager holds a vertical correction of -3
 
     GlyphResources glyphs{L"testglyphs.dll"};
+    PlaneSet planes;
+    GlyphImages images{glyphs.Module()};
     RecordingScp scp;
 };
 
 TEST_F(PageProgram, ThreeSetPageRunsItsNineSteps)
 {
-    EXPECT_EQ(0, RenderThreeSetPage(&scp, glyphs.Module()));
+    EXPECT_EQ(0, RenderThreeSetPage(&scp, planes, images));
     EXPECT_EQ(ThreeSetPage(), scp.Calls()) << scp.CallText();
     EXPECT_EQ(12u + 36 + 2 + 160 + 36 + 2 + 256 + 36, scp.Lines().size());
 }
 
 TEST_F(PageProgram, TwoSetPageRunsItsFiveSteps)
 {
-    EXPECT_EQ(0, RenderTwoSetPage(&scp, glyphs.Module()));
+    EXPECT_EQ(0, RenderTwoSetPage(&scp, planes, images));
     Strings calls = Opening(2);
     Append(calls, Step(800, 800, SET_A));
     Append(calls, Step(100, 900, {"Lines 36"}));
@@ -79,7 +81,7 @@ TEST_F(PageProgram, TwoSetPageRunsItsFiveSteps)
 
 TEST_F(PageProgram, AccuracyPageKeepsTheAlignmentAsItIs)
 {
-    EXPECT_EQ(0, RenderAccuracyPage(&scp));
+    EXPECT_EQ(0, RenderAccuracyPage(&scp, planes));
     Strings calls = scp.Calls();
     ASSERT_GE(calls.size(), 4u);
     EXPECT_EQ((Strings{"Open 0 1 0 1 0", "Formats", "Skip 300 1"}), Strings(calls.begin(), calls.begin() + 3))
@@ -90,7 +92,7 @@ TEST_F(PageProgram, AccuracyPageKeepsTheAlignmentAsItIs)
 
 TEST_F(PageProgram, OpensItsPageWithTheFixedSetUp)
 {
-    RenderAccuracyPage(&scp);
+    RenderAccuracyPage(&scp, planes);
     const PageSetupRecord& s = scp.setup;
     EXPECT_EQ(0, s.reserved);
     EXPECT_EQ(2400, s.unitsX);
@@ -112,7 +114,7 @@ TEST_F(PageProgram, OpensItsPageWithTheFixedSetUp)
 TEST_F(PageProgram, RefusedLineEndsTheStepsWithoutClosingThePage)
 {
     scp.failLine = 12 + 36 + 2;   // the first line of set B, step 4
-    EXPECT_EQ(-5, RenderThreeSetPage(&scp, glyphs.Module()));
+    EXPECT_EQ(-5, RenderThreeSetPage(&scp, planes, images));
     Strings calls = Opening(2);
     Append(calls, Step(400, 800, SET_A));
     Append(calls, Step(50, 900, {"Lines 36"}));
@@ -124,18 +126,49 @@ TEST_F(PageProgram, RefusedLineEndsTheStepsWithoutClosingThePage)
 TEST_F(PageProgram, MissingGlyphsEndThePageAtTheFirstLabelRow)
 {
     GlyphResources shortGlyphs(L"shortglyphs.dll");
-    EXPECT_EQ(-8, RenderThreeSetPage(&scp, shortGlyphs.Module()));
+    GlyphImages shortImages(shortGlyphs.Module());
+    EXPECT_EQ(-8, RenderThreeSetPage(&scp, planes, shortImages));
     Strings calls = Opening(2);
     Append(calls, Step(400, 800, SET_A));
     Append(calls, Step(50, 900, {}));
     EXPECT_EQ(calls, scp.Calls()) << scp.CallText();
 }
 
+// A job's line buffers are reused from block to block and page to page and
+// cleared only where something was drawn: every page must still come out as
+// from fresh buffers, whatever was drawn before it.
+TEST_F(PageProgram, PagesInReusedBuffersMatchPagesInFreshOnes)
+{
+    enum Kind { ThreeSets, TwoSets, Check };
+    auto render = [&](Kind kind, PlaneSet& into, RecordingScp& to) {
+        if (kind == ThreeSets)
+            return RenderThreeSetPage(&to, into, images);
+        if (kind == TwoSets)
+            return RenderTwoSetPage(&to, into, images);
+        return RenderAccuracyPage(&to, into);
+    };
+    for (Kind kind : {ThreeSets, TwoSets, Check, ThreeSets, Check, TwoSets}) {
+        PlaneSet fresh;
+        RecordingScp expected;
+        RecordingScp reused;
+        ASSERT_EQ(0, render(kind, fresh, expected));
+        ASSERT_EQ(0, render(kind, planes, reused));
+        ASSERT_EQ(expected.Lines().size(), reused.Lines().size()) << "page kind " << kind;
+        for (size_t line = 0; line < expected.Lines().size(); ++line) {
+            for (int plane = 0; plane < SCP_PLANE_COUNT; ++plane)
+                ASSERT_EQ(expected.Lines()[line].planes[plane], reused.Lines()[line].planes[plane])
+                    << "page kind " << kind << ", line " << line << ", plane " << plane;
+        }
+    }
+}
+
 TEST(PagePrograms, WithoutAManagerDrawNothing)
 {
-    EXPECT_EQ(0, RenderThreeSetPage(nullptr, nullptr));
-    EXPECT_EQ(0, RenderTwoSetPage(nullptr, nullptr));
-    EXPECT_EQ(0, RenderAccuracyPage(nullptr));
+    PlaneSet planes;
+    GlyphImages images(nullptr);
+    EXPECT_EQ(0, RenderThreeSetPage(nullptr, planes, images));
+    EXPECT_EQ(0, RenderTwoSetPage(nullptr, planes, images));
+    EXPECT_EQ(0, RenderAccuracyPage(nullptr, planes));
 }
 
 struct ValuesCase {

@@ -43,7 +43,7 @@ TEST(Rasteriser, SetBPutsEachBlackLineBesideItsColourLine)
 {
     PlaneSet set;
     RecordingScp scp;
-    ASSERT_EQ(0, DrawSetB(&scp, set.planes));
+    ASSERT_EQ(0, DrawSetB(&scp, set));
     EXPECT_EQ((Strings{"Block 0", "Lines 64", "Block 0", "Lines 64", "Block 0", "Lines 32"}), scp.Calls());
     ASSERT_EQ(160u, scp.Lines().size());
 
@@ -78,7 +78,7 @@ TEST(Rasteriser, SetCMovesTheTestLineOnePixelPerPattern)
 {
     PlaneSet set;
     RecordingScp scp;
-    ASSERT_EQ(0, DrawSetC(&scp, set.planes));
+    ASSERT_EQ(0, DrawSetC(&scp, set));
     Strings pairs;
     for (int pair = 0; pair < 8; ++pair)
         pairs.insert(pairs.end(), {"Block 0", "Lines 32"});
@@ -108,7 +108,7 @@ TEST(Rasteriser, SetAStepsItsBarsOneRowPerPattern)
 {
     PlaneSet set;
     RecordingScp scp;
-    ASSERT_EQ(0, DrawSetA(&scp, set.planes, 1));
+    ASSERT_EQ(0, DrawSetA(&scp, set, 1));
     EXPECT_EQ((Strings{"Lines 6", "Skip 20 1", "Lines 6"}), scp.Calls());
     ASSERT_EQ(12u, scp.Lines().size());
 
@@ -141,7 +141,7 @@ TEST(Rasteriser, DottedRuleHasTwoPixelDotsEveryTwentyFourPixels)
 {
     PlaneSet set;
     RecordingScp scp;
-    ASSERT_EQ(0, DrawDottedRule(&scp, set.planes));
+    ASSERT_EQ(0, DrawDottedRule(&scp, set));
     ASSERT_EQ(2u, scp.Lines().size());
     std::vector<uint8_t> expected(600, 0);
     for (size_t b = 0; b < 600; b += 3)
@@ -181,8 +181,9 @@ TEST_P(LabelRow, CopiesEachLabelsGlyphRowsCentredOnItsPattern)
     };
 
     PlaneSet set;
+    GlyphImages images(glyphs.Module());
     RecordingScp scp;
-    ASSERT_EQ(0, DrawLabelRow(&scp, set.planes, c.prefixImage, c.prefixIndex, c.labelImage, 11, glyphs.Module()));
+    ASSERT_EQ(0, DrawLabelRow(&scp, set, c.prefixImage, c.prefixIndex, c.labelImage, 11, images));
     ASSERT_EQ(36u, scp.Lines().size());
     for (int line = 0; line < 36; ++line) {
         for (int plane = 0; plane < 2; ++plane) {
@@ -235,8 +236,9 @@ TEST(Rasteriser, LabelA10StartsAtByte489)
     std::vector<uint8_t> digits = glyphs.Image(IDR_GLYPHS_DIGITS);
     std::vector<uint8_t> letters = glyphs.Image(IDR_GLYPHS_LETTERS);
     PlaneSet set;
+    GlyphImages images(glyphs.Module());
     RecordingScp scp;
-    ASSERT_EQ(0, DrawLabelRow(&scp, set.planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 11, glyphs.Module()));
+    ASSERT_EQ(0, DrawLabelRow(&scp, set, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 11, images));
     const std::vector<uint8_t>& top = scp.Lines()[0].planes[0];
     // Label 9, "A10": A (9 bytes), 1 and 0 (7 bytes each), centred on byte 500.
     std::vector<uint8_t> expected(letters.begin(), letters.begin() + 9);
@@ -265,9 +267,9 @@ TEST_P(LabelRowWithoutGlyphs, AnswersMinusEightBeforeAnyLine)
     const MissingGlyphCase& c = GetParam();
     std::unique_ptr<GlyphResources> glyphs(c.dll ? new GlyphResources(c.dll) : nullptr);
     PlaneSet set;
+    GlyphImages images(glyphs ? glyphs->Module() : nullptr);
     RecordingScp scp;
-    EXPECT_EQ(-8, DrawLabelRow(&scp, set.planes, c.prefixImage, c.prefixIndex, c.labelImage, c.count,
-                               glyphs ? glyphs->Module() : nullptr))
+    EXPECT_EQ(-8, DrawLabelRow(&scp, set, c.prefixImage, c.prefixIndex, c.labelImage, c.count, images))
         << c.name;
     EXPECT_TRUE(scp.Calls().empty()) << c.name << ": " << scp.CallText();
 }
@@ -287,8 +289,9 @@ TEST(Rasteriser, LabelRowWithoutLabelsIsBlank)
 {
     GlyphResources glyphs(L"testglyphs.dll");
     PlaneSet set;
+    GlyphImages images(glyphs.Module());
     RecordingScp scp;
-    EXPECT_EQ(0, DrawLabelRow(&scp, set.planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 0, glyphs.Module()));
+    EXPECT_EQ(0, DrawLabelRow(&scp, set, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 0, images));
     ASSERT_EQ(36u, scp.Lines().size()) << "the row keeps its 36 lines";
     for (const RecordingScp::Line& line : scp.Lines())
         EXPECT_TRUE(line.BlackPixels(0).empty() && line.BlackPixels(1).empty()) << "no ink without labels";
@@ -298,8 +301,9 @@ TEST(Rasteriser, ShortDigitsDoNotStopALetterRow)
 {
     GlyphResources glyphs(L"shortglyphs.dll");
     PlaneSet set;
+    GlyphImages images(glyphs.Module());
     RecordingScp scp;
-    EXPECT_EQ(0, DrawLabelRow(&scp, set.planes, 0, 0, IDR_GLYPHS_LETTERS, 11, glyphs.Module()));
+    EXPECT_EQ(0, DrawLabelRow(&scp, set, 0, 0, IDR_GLYPHS_LETTERS, 11, images));
     EXPECT_EQ(36u, scp.Lines().size());
 }
 
@@ -307,7 +311,7 @@ TEST(Rasteriser, CheckPageDrawsTheSquareAndTheCross)
 {
     PlaneSet set;
     RecordingScp scp;
-    ASSERT_EQ(0, DrawAccuracyPattern(&scp, set.planes));
+    ASSERT_EQ(0, DrawAccuracyPattern(&scp, set));
     EXPECT_EQ((Strings{"Lines 72", "Progress 250", "Lines 1", "Progress 500", "Lines 72", "Progress 750", "Lines 72",
                        "Progress 1000", "Lines 72", "Progress 1250", "Lines 1", "Progress 1500", "Lines 72",
                        "Progress 1750", "Lines 72", "Progress 2000", "Lines 72", "Progress 2250", "Lines 73",
@@ -346,7 +350,7 @@ TEST(Rasteriser, CheckPageDrawsTheSquareAndTheCross)
 
 struct RefusalCase {
     const char* name;
-    int (*draw)(IScpManager*, Planes);
+    int (*draw)(IScpManager*, PlaneSet&);
     int failLine;
     Strings calls;
 };
@@ -362,14 +366,14 @@ TEST_P(RefusedLine, EndsTheDrawingWithTheManagersAnswer)
     RecordingScp scp;
     scp.failLine = c.failLine;
     scp.failResult = -5;
-    EXPECT_EQ(-5, c.draw(&scp, set.planes)) << c.name;
+    EXPECT_EQ(-5, c.draw(&scp, set)) << c.name;
     EXPECT_EQ(c.calls, scp.Calls()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, RefusedLine,
     testing::Values(
-        RefusalCase{"SetA", [](IScpManager* m, Planes p) { return DrawSetA(m, p, 1); }, 2, {"Lines 3"}},
+        RefusalCase{"SetA", [](IScpManager* m, PlaneSet& p) { return DrawSetA(m, p, 1); }, 2, {"Lines 3"}},
         RefusalCase{"SetB", DrawSetB, 40, {"Block 0", "Lines 41"}},
         RefusalCase{"SetC", DrawSetC, 32, {"Block 0", "Lines 32", "Block 0", "Lines 1"}},
         RefusalCase{"CheckPageCentre", DrawAccuracyPattern, 542,

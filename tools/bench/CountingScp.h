@@ -18,9 +18,14 @@ public:
     int __thiscall StartBlock(int) override { return 0; }
     int __thiscall SetAlignment(signed char, signed char, signed char) override { return 0; }
     int __thiscall GetAlignment(uint8_t* record) override;
-    int __thiscall SetProgress(int) override { return 0; }
+    int __thiscall SetProgress(int) override
+    {
+        ++progress;
+        return 0;
+    }
 
     uint64_t lines = 0;
+    uint64_t progress = 0;   // the page programs pump messages after each figure
     uint64_t planeBytes = 0;
     uint32_t checksum = 0;   // touches the data, as a renderer would
 };
