@@ -4,7 +4,7 @@
 
 #include "page/ServicesPage.h"
 #include "render/DriverLibrary.h"
-#include "render/PlainFileName.h"
+#include "render/DriverFileName.h"
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
 
@@ -75,9 +75,9 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         // The host writes at most 25 bytes; the last byte stays a terminator
         // whatever it wrote.
         char name[26] = {};
-        // The help file must lie in the driver directory: a name with a path,
-        // a drive or ".." in it is refused like a missing one.
-        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsPlainFileName(name))
+        // The help file must lie inside the driver directory: a name that
+        // could leave it is refused like a missing one.
+        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsDriverFileName(name))
             RaiseLastError(ERROR_INVALID_PARAMETER);
         const int length = BuildHelpFilePath(name, ".hlp", nullptr);
         wchar_t* path = nullptr;

@@ -1,5 +1,7 @@
 #include "page/HostServicesPage.h"
 
+#include <cwchar>
+
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 
@@ -11,9 +13,18 @@ int CHostServicesPage::RenderedJobOfKind(int kindResource)
     try {
         if (!resources)
             return 0;
-        const BYTE* kind = static_cast<const BYTE*>(resources->LoadCustomResource(kindResource, RT_SERVICES_DATA));
-        if (!kind)
+        DWORD size = 0;
+        const BYTE* kind =
+            static_cast<const BYTE*>(resources->LoadCustomResource(kindResource, RT_SERVICES_DATA, &size));
+        // An empty resource has no byte to read, and a kind no job knows
+        // would print an empty page as if it were the one asked for.
+        if (!kind || size < 1 || *kind < 1 || *kind > 4) {
+            wchar_t id[16];
+            swprintf(id, 16, L"%d", kindResource);
+            NoteFailure(FailureKind::ResourcesIncomplete, kind ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND,
+                        id);
             return 0;
+        }
         return RunRenderedJob(*kind);
     } catch (...) {
         return 0;

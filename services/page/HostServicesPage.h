@@ -21,14 +21,11 @@ public:
     int CleanJob() override;
     int PrimeJob() override;
 
-    // Rendering (render/).
+    // Rendering through the SCP manager; the sink writes into the job that
+    // RunRenderedJob has open.
     BOOL RunRenderedJob(unsigned kind);
     LONG LoadScpManager();
     void UnloadScpManager();
-
-    // The output sink's way into the open job (spool/).
-    BOOL WriteToJob(const BYTE* bytes, DWORD length);
-    BOOL FlushToJob(const BYTE* bytes, DWORD length, DWORD reserved);
 
     HMODULE scpLibrary;
     CSpoolerSink* outputSink;

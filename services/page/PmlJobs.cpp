@@ -38,8 +38,11 @@ int CPmlServicesPage::SelectionsJob()
             RaiseLastError(ERROR_INVALID_PARAMETER);
         if (!BuildPmlCommand(PML_ALIGN_B, &alignment.setB[0], 2, &cursor, end))
             RaiseLastError(ERROR_INVALID_PARAMETER);
-        if (!SendRawJob(printerName, start, cursor, name))
+        JobFailure failure;
+        if (!SendRawJob(printerName, start, cursor, name, &failure)) {
+            NoteFailure(failure);
             RaiseLastError(ERROR_INVALID_PARAMETER);
+        }
         buffer.Unlock();
         return 1;
     } catch (...) {
@@ -57,7 +60,10 @@ int CPmlServicesPage::CleanJob()
             return 0;
         wchar_t name[64];
         PmlJobName(resources, IDS_DOC_CLEAN, L"Clean", name);
-        return SendPmlAction(printerName, PML_CLEAN, name);
+        JobFailure failure;
+        const int sent = SendPmlAction(printerName, PML_CLEAN, name, &failure);
+        NoteFailure(failure);
+        return sent;
     } catch (...) {
         return 0;
     }
@@ -70,7 +76,10 @@ int CPmlServicesPage::PrimeJob()
             return 0;
         wchar_t name[64];
         PmlJobName(resources, IDS_DOC_PRIME, L"Prime", name);
-        return SendPmlAction(printerName, PML_PRIME, name);
+        JobFailure failure;
+        const int sent = SendPmlAction(printerName, PML_PRIME, name, &failure);
+        NoteFailure(failure);
+        return sent;
     } catch (...) {
         return 0;
     }

@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "entry/HostRecords.h"
-#include "page/AlignmentValues.h"
+#include "support/AlignmentValues.h"
+#include "support/JobFailure.h"
 #include "support/MemBlock.h"
 
 class CResourceModule;
@@ -52,6 +53,19 @@ public:
     CMemBlock nameBlock;
     IHostDriverSettings* host;
     DWORD hostObject;
+    // Why the running task's last step failed, for the message the user sees.
+    JobFailure lastFailure;
+
+    // Records a failure of the running task; the first one is kept.
+    void NoteFailure(FailureKind kind, DWORD code, const wchar_t* detail = nullptr)
+    {
+        lastFailure.Note(kind, code, detail);
+    }
+    void NoteFailure(const JobFailure& failure)
+    {
+        if (failure.Failed())
+            lastFailure.Note(failure.kind, failure.code, failure.detail);
+    }
 
 protected:
     CServicesPage(CResourceModule* resources, const HostPageParams* params, IHostDriverSettings* host,

@@ -36,7 +36,9 @@ unsigned EncodeValue(const uint8_t* value, unsigned size, bool isSigned, uint8_t
     unsigned count = size;
     while (count > 1 && value[count - 1] == pad)
         --count;
-    if (count == 1 && value[0] == 0)
+    // Only zero itself has no bytes: a negative value whose lowest byte is 0
+    // (-256 is FF 00) keeps them.
+    if (!negative && count == 1 && value[0] == 0)
         return 0;
     // A signed value keeps one sign byte when its top byte reads the other way.
     if (isSigned && ((value[count - 1] & 0x80) != 0) != negative)

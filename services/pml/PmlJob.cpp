@@ -1,9 +1,9 @@
 #include "pml/PmlJob.h"
 
 #include <windows.h>
-#include <winspool.h>
 
 #include "pml/PmlCommand.h"
+#include "spool/RawJob.h"
 #include "support/ByteHelpers.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/MemBlock.h"
@@ -14,7 +14,7 @@ constexpr unsigned ACTION_BUFFER_BYTES = 64;
 
 } // namespace
 
-int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName)
+int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName, JobFailure* failure)
 {
     if (!printerName || IsBadReadPtr(printerName, sizeof(wchar_t)) || (code != PML_CLEAN && code != PML_PRIME))
         return 0;
@@ -31,7 +31,7 @@ int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName)
         if (cursor < start || cursor > end || !buffer.IsValid())
             RaiseLastError(ERROR_INVALID_PARAMETER);
         if (result == 1)
-            result = SendRawJob(printerName, start, cursor, jobName);
+            result = SendRawJob(printerName, start, cursor, jobName, failure);
         buffer.Unlock();
         return result;
     } catch (...) {
@@ -42,42 +42,17 @@ int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName)
     }
 }
 
-int SendRawJob(const wchar_t* printerName, const void* start, const void* end, const wchar_t* jobName)
+int SendRawJob(const wchar_t* printerName, const void* start, const void* end, const wchar_t* jobName,
+               JobFailure* failure)
 {
     if (!printerName || !start || !end || start >= end)
         return 0;
     const auto length = static_cast<DWORD>(static_cast<const uint8_t*>(end) - static_cast<const uint8_t*>(start));
     if (!IsWritable(start, length))
         return 0;
-
-    wchar_t defaultName[] = L"Printer Service";
-    wchar_t outputFile[] = L"";
-    wchar_t dataType[] = L"RAW";
-    DOC_INFO_1W document = {jobName ? const_cast<wchar_t*>(jobName) : defaultName, outputFile, dataType};
-
-    int result = 0;
-    HANDLE printer = nullptr;
     try {
-        // A printer that did not open or a job that did not start shows as a
-        // failed write: the calls run in order whatever the earlier ones gave.
-        OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr);
-        StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document));
-        StartPagePrinter(printer);
-        DWORD written = 0;
-        const BOOL wrote = WritePrinter(printer, const_cast<void*>(start), length, &written);
-        result = wrote && written == length ? 1 : 0;
+        return SendWholeJob(printerName, jobName ? jobName : L"Printer Service", start, length, failure) ? 1 : 0;
     } catch (...) {
-        result = 0;
+        return 0;
     }
-    try {
-        EndPagePrinter(printer);
-        // The spooler may deliver the job only here; one it could not deliver
-        // never reached the printer.
-        if (!EndDocPrinter(printer))
-            result = 0;
-        ClosePrinter(printer);
-    } catch (...) {
-        result = 0;
-    }
-    return result;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "render/PlainFileName.h"
+#include "render/DriverFileName.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
 {
     if (!printer || !name || IsBadReadPtr(name, 2))
         return DL_E_LOAD;
-    // Only files that lie in the driver directory itself are loaded.
-    if (!IsPlainFileName(name))
+    // Only files inside the driver directory are loaded.
+    if (!IsDriverFileName(name))
         return DL_E_LOAD;
     CDriverDirectory directory(printer);
     if (directory.length == 0)

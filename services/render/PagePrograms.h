@@ -1,8 +1,8 @@
 #pragma once
-#include "page/AlignmentValues.h"
 #include "render/GlyphImages.h"
 #include "render/PlaneSet.h"
 #include "render/ScpManager.h"
+#include "support/AlignmentValues.h"
 
 // The fixed programs that set up the SCP manager's page and draw the pattern
 // blocks between blank gaps, into the line buffers and with the glyph images

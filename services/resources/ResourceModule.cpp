@@ -173,12 +173,18 @@ const void* CResourceModule::LoadPrinterStream(int id, DWORD* outSize)
     }
 }
 
-const void* CResourceModule::LoadCustomResource(int id, int type)
+const void* CResourceModule::LoadCustomResource(int id, int type, DWORD* outSize)
 {
     try {
+        if (outSize)
+            *outSize = 0;
         if (!EnsureLoaded())
             return nullptr;
-        return LockedResource(module, MAKEINTRESOURCEW(static_cast<WORD>(type)), id, nullptr);
+        DWORD found = 0;
+        const void* data = LockedResource(module, MAKEINTRESOURCEW(static_cast<WORD>(type)), id, &found);
+        if (outSize)
+            *outSize = data ? found : 0;
+        return data;
     } catch (...) {
         return nullptr;
     }

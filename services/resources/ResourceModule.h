@@ -18,7 +18,8 @@ public:
     void LoadModule();
     const DLGTEMPLATE* LoadDialogTemplate(int id);
     const void* LoadPrinterStream(int id, DWORD* size);
-    const void* LoadCustomResource(int id, int type);
+    // The locked bytes of a resource of a numeric type, and their size when asked.
+    const void* LoadCustomResource(int id, int type, DWORD* size = nullptr);
     int LoadResString(UINT id, wchar_t* buffer, int capacity);
 
     DWORD size;

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-class CHostServicesPage;
+class CRawJob;
 
 // The output sink handed to the SCP manager: it frames printer data into
 // stream packets ('$', type, 16-bit big-endian length, payload) and writes them
-// into the page's open job. The table (slot 0 a deleting destructor taking the
+// into the job that is open (job, set by whoever runs the job). The table (slot 0 a deleting destructor taking the
 // delete flag, then slots 1 to 14) and the fields are shared with the renderer.
 
 enum : int { SINK_E_FAIL = -6 };
@@ -77,13 +77,14 @@ private:
 
 class CSpoolerSink final : public CPacketSink {
 public:
-    explicit CSpoolerSink(CHostServicesPage* page);
+    CSpoolerSink();
     void* __thiscall DeletingDestructor(unsigned flags) override;
     int __thiscall WriteRaw(const uint8_t* bytes, DWORD length) override;
     int __thiscall FlushRaw(const uint8_t* bytes, DWORD length, DWORD reserved) override;
 
     DWORD fixedB;
-    CHostServicesPage* page;
+    // The open job, not owned; null between jobs, when writes go nowhere.
+    CRawJob* job;
 
 private:
     ~CSpoolerSink() = default;
@@ -95,5 +96,5 @@ static_assert(offsetof(CPacketSink, dataStopped) == 12, "dataStopped at 12");
 static_assert(offsetof(CPacketSink, flushMode) == 16, "flushMode at 16");
 static_assert(offsetof(CPacketSink, startValue) == 20, "startValue at 20");
 static_assert(offsetof(CSpoolerSink, fixedB) == 24, "fixedB at 24");
-static_assert(offsetof(CSpoolerSink, page) == 28, "page at 28");
+static_assert(offsetof(CSpoolerSink, job) == 28, "job at 28");
 static_assert(sizeof(CSpoolerSink) == 32, "CSpoolerSink is 32 bytes");

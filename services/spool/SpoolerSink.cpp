@@ -1,7 +1,7 @@
-#include "page/HostServicesPage.h"
 #include "spool/OutputSink.h"
+#include "spool/RawJob.h"
 
-CSpoolerSink::CSpoolerSink(CHostServicesPage* page_) : fixedB(8), page(page_) {}
+CSpoolerSink::CSpoolerSink() : fixedB(8), job(nullptr) {}
 
 void* __thiscall CSpoolerSink::DeletingDestructor(unsigned flags)
 {
@@ -11,21 +11,23 @@ void* __thiscall CSpoolerSink::DeletingDestructor(unsigned flags)
     return this;
 }
 
-// The renderer is never told of a spooler failure: the later writes of a
-// failed or cancelled job fail in turn, and the job's own end reports it.
+// The renderer is never told of a spooler failure: the job keeps it, refuses
+// every later write, and is aborted when it finishes.
 int __thiscall CSpoolerSink::WriteRaw(const uint8_t* bytes, DWORD length)
 {
     try {
-        page->WriteToJob(bytes, length);
+        if (job)
+            job->Write(bytes, length);
     } catch (...) {
     }
     return 1;
 }
 
-int __thiscall CSpoolerSink::FlushRaw(const uint8_t* bytes, DWORD length, DWORD reserved)
+int __thiscall CSpoolerSink::FlushRaw(const uint8_t* bytes, DWORD length, DWORD)
 {
     try {
-        page->FlushToJob(bytes, length, reserved);
+        if (job)
+            job->Flush(bytes, length);
     } catch (...) {
     }
     return 1;

@@ -267,4 +267,22 @@ TEST(HostAlignJobs, WithoutItsPageKindAJobPrintsNothing)
     EXPECT_TRUE(jobs.Since().empty());
 }
 
+// badres.dll's kind of the pattern page is empty, that of the check page 5.
+TEST(HostAlignJobs, ABrokenPageKindPrintsNothing)
+{
+    PrinterPage<CHostServicesPage> page(L"badres.dll");
+    ASSERT_TRUE(page.Ready());
+    DocumentNames names;
+    PrintedJobs jobs;
+    EXPECT_EQ(0, page->AlignmentJob()) << "an empty kind has no byte to read";
+    EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind);
+    EXPECT_STREQ(L"299", page->lastFailure.detail);
+    page->lastFailure.Clear();
+    EXPECT_EQ(0, page->AccuracyJob()) << "kind 5 is no job's";
+    EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind);
+    EXPECT_STREQ(L"300", page->lastFailure.detail);
+    EXPECT_TRUE(names.Names().empty()) << "no job was started";
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
 }  // namespace

@@ -50,9 +50,9 @@ static_assert(offsetof(CPacketSink, fixedA) == 4 && offsetof(CPacketSink, buffer
                   offsetof(CPacketSink, dataStopped) == 12 && offsetof(CPacketSink, flushMode) == 16 &&
                   offsetof(CPacketSink, startValue) == 20,
               "packet sink fields follow the table");
-static_assert(offsetof(CSpoolerSink, fixedB) == 24 && offsetof(CSpoolerSink, page) == 28 &&
+static_assert(offsetof(CSpoolerSink, fixedB) == 24 && offsetof(CSpoolerSink, job) == 28 &&
                   sizeof(CSpoolerSink) == 32,
-              "spooler sink: fixedB at 24, page at 28, 32 bytes");
+              "spooler sink: fixedB at 24, job at 28, 32 bytes");
 static_assert(offsetof(CDriverFileLoader, printer) == 4 && sizeof(CDriverFileLoader) == 8,
               "file loader: table, then the printer handle");
 static_assert(sizeof(IScpManager) == 4, "the manager interface is a table pointer only");

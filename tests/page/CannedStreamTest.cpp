@@ -30,7 +30,9 @@ std::vector<Document> documents;
 bool openedWithoutDefaults = false;
 // Set by a test to fail a call that Wine lets succeed.
 bool failEndDoc = false;
-bool shortWrite = false;
+// How a write answers: take half of what it is offered, fail, or take nothing.
+enum class WriteAnswer { Whole, Half, Fail, Nothing };
+WriteAnswer writeAnswer = WriteAnswer::Whole;
 
 decltype(&OpenPrinterW) realOpen;
 decltype(&StartDocPrinterW) realStartDoc;
@@ -39,6 +41,7 @@ decltype(&WritePrinter) realWrite;
 decltype(&EndPagePrinter) realEndPage;
 decltype(&EndDocPrinter) realEndDoc;
 decltype(&ClosePrinter) realClose;
+decltype(&AbortPrinter) realAbort;
 
 BOOL WINAPI LogOpen(LPWSTR name, LPHANDLE printer, LPPRINTER_DEFAULTSW defaults)
 {
@@ -68,8 +71,18 @@ BOOL WINAPI LogStartPage(HANDLE printer)
 BOOL WINAPI LogWrite(HANDLE printer, LPVOID bytes, DWORD size, LPDWORD written)
 {
     calls.push_back({"WritePrinter", printer});
-    BOOL result = realWrite(printer, bytes, shortWrite ? size / 2 : size, written);
-    return result;
+    switch (writeAnswer) {
+    case WriteAnswer::Fail:
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    case WriteAnswer::Nothing:
+        *written = 0;
+        return TRUE;
+    case WriteAnswer::Half:
+        return realWrite(printer, bytes, size > 1 ? size / 2 : size, written);
+    default:
+        return realWrite(printer, bytes, size, written);
+    }
 }
 
 BOOL WINAPI LogEndPage(HANDLE printer)
@@ -83,6 +96,12 @@ BOOL WINAPI LogEndDoc(HANDLE printer)
     calls.push_back({"EndDocPrinter", printer});
     BOOL result = realEndDoc(printer);
     return failEndDoc ? FALSE : result;
+}
+
+BOOL WINAPI LogAbort(HANDLE printer)
+{
+    calls.push_back({"AbortPrinter", printer});
+    return realAbort(printer);
 }
 
 BOOL WINAPI LogClose(HANDLE printer)
@@ -136,12 +155,14 @@ protected:
         realEndDoc = patches.back()->Original<decltype(realEndDoc)>();
         patches.emplace_back(new ImportPatch(self, "winspool.drv", "ClosePrinter", reinterpret_cast<void*>(LogClose)));
         realClose = patches.back()->Original<decltype(realClose)>();
+        patches.emplace_back(new ImportPatch(self, "winspool.drv", "AbortPrinter", reinterpret_cast<void*>(LogAbort)));
+        realAbort = patches.back()->Original<decltype(realAbort)>();
         for (const auto& patch : patches)
-            ASSERT_TRUE(patch->Applied()) << "the test program must import the seven spooler calls";
+            ASSERT_TRUE(patch->Applied()) << "the test program must import the eight spooler calls";
         calls.clear();
         documents.clear();
         failEndDoc = false;
-        shortWrite = false;
+        writeAnswer = WriteAnswer::Whole;
     }
 
     std::vector<std::unique_ptr<ImportPatch>> patches;
@@ -219,27 +240,57 @@ TEST_F(CannedStream, InvalidPageTouchesNoPrinter)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(CannedStream, PrinterThatCannotBeOpenedStillGetsTheEndCalls)
+TEST_F(CannedStream, PrinterThatCannotBeOpenedGetsNoOtherCall)
 {
     TestHostRecords records(L"pagetestres.dll", L"No Such Printer");
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
     PrintedJobs jobs;
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN));
-    EXPECT_EQ(ONE_JOB, FunctionsCalled()) << "the end calls always follow once the stream was found";
-    for (const SpoolerCall& call : calls)
-        EXPECT_EQ(nullptr, call.printer) << call.function << " runs on the null handle";
+    EXPECT_EQ(std::vector<std::string>{"OpenPrinterW"}, FunctionsCalled()) << "nothing is asked of a null handle";
+    EXPECT_EQ(FailureKind::PrinterUnreachable, page->lastFailure.kind);
+    EXPECT_STREQ(L"No Such Printer", page->lastFailure.detail);
+    EXPECT_NE(0u, page->lastFailure.code);
     EXPECT_TRUE(jobs.Since().empty());
 }
 
-TEST_F(CannedStream, ShortWriteFails)
+TEST_F(CannedStream, ShortWritesAreRepeatedUntilTheWholeStreamIsTaken)
+{
+    TestHostRecords records(L"svcres.dll");
+    auto page = MakePage<ProbePage>(records);
+    ASSERT_EQ(1, page->IsPageValid());
+    const std::vector<uint8_t> stream = StreamBytes(L"svcres.dll", IDR_STREAM_CLEAN);
+    PrintedJobs jobs;
+    writeAnswer = WriteAnswer::Half;
+    EXPECT_EQ(1, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN));
+    std::vector<std::string> called = FunctionsCalled();
+    ASSERT_GT(called.size(), ONE_JOB.size());
+    EXPECT_EQ(std::vector<std::string>(ONE_JOB.begin(), ONE_JOB.begin() + 4),
+              std::vector<std::string>(called.begin(), called.begin() + 4));
+    EXPECT_EQ(std::vector<std::string>(ONE_JOB.end() - 3, ONE_JOB.end()),
+              std::vector<std::string>(called.end() - 3, called.end()));
+    auto printed = jobs.Since();
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ(stream, printed[0]) << "the halves add up to the whole stream, in order";
+}
+
+TEST_F(CannedStream, WriteThatFailsOrTakesNothingAbortsTheJob)
 {
     TestHostRecords records(L"pagetestres.dll");
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
-    shortWrite = true;
-    EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN)) << "half a stream is no job";
-    EXPECT_EQ(ONE_JOB, FunctionsCalled());
+    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
+                                              "AbortPrinter", "ClosePrinter"};
+    for (WriteAnswer answer : {WriteAnswer::Fail, WriteAnswer::Nothing}) {
+        calls.clear();
+        page->lastFailure.Clear();
+        writeAnswer = answer;
+        EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN));
+        EXPECT_EQ(aborted, FunctionsCalled()) << "aborted, never ended, and the printer closed";
+        EXPECT_EQ(FailureKind::JobRefused, page->lastFailure.kind);
+        EXPECT_EQ(answer == WriteAnswer::Fail ? DWORD(ERROR_NOT_READY) : DWORD(ERROR_WRITE_FAULT),
+                  page->lastFailure.code);
+    }
 }
 
 TEST_F(CannedStream, JobTheSpoolerCouldNotDeliverFails)
@@ -251,6 +302,33 @@ TEST_F(CannedStream, JobTheSpoolerCouldNotDeliverFails)
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN))
         << "a job that did not end has not reached the printer";
     EXPECT_EQ(ONE_JOB, FunctionsCalled()) << "the printer is still closed";
+    EXPECT_EQ(FailureKind::JobRefused, page->lastFailure.kind);
+}
+
+TEST_F(CannedStream, StreamThatIsNotAWholeSequenceOfPacketsIsNotSent)
+{
+    TestHostRecords records(L"pagetestres.dll");
+    auto page = MakePage<ProbePage>(records);
+    ASSERT_EQ(1, page->IsPageValid());
+    const struct {
+        int id;
+        const char* what;
+    } broken[] = {{501, "empty"}, {502, "one byte"}, {503, "a cut-off header"}, {504, "a cut-off payload"},
+                  {505, "a byte after the last packet"}, {506, "no packet mark"}, {507, "an unknown packet type"}};
+    PrintedJobs jobs;
+    for (const auto& stream : broken) {
+        page->lastFailure.Clear();
+        EXPECT_EQ(0, page->PrintCannedStream(stream.id, IDS_DOC_CLEAN)) << stream.what;
+        EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind) << stream.what;
+        EXPECT_EQ(std::to_wstring(stream.id), page->lastFailure.detail) << stream.what;
+    }
+    EXPECT_TRUE(calls.empty()) << "nothing is sent of a broken stream";
+    EXPECT_TRUE(jobs.Since().empty());
+
+    EXPECT_EQ(1, page->PrintCannedStream(508, IDS_DOC_CLEAN)) << "one packet with an empty payload is a whole stream";
+    auto printed = jobs.Since();
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ((std::vector<uint8_t>{0x24, 0x00, 0x00, 0x00}), printed[0]);
 }
 
 struct DefaultJob {

@@ -250,11 +250,13 @@ TEST_F(ContextHelp, WithoutAUsableHelpFileSettingNothingIsAsked)
     } cases[] = {
         {"no setting", nullptr},
         {"an empty setting", ""},
-        {"a backslash", "help\\svchelp"},
-        {"a slash", "help/svchelp"},
+        {"a leading separator", "\\svchelp"},
+        {"a UNC path", "\\\\server\\svchelp"},
         {"a drive", "C:svchelp"},
-        {"a parent directory", "..svchelp"},
-        {"a path out of the driver directory", "..\\..\\..\\svchelp"},
+        {"an alternate data stream", "svchelp:x"},
+        {"a device", "nul"},
+        {"a parent directory", "..\\svchelp"},
+        {"a path out of the driver directory", "help\\..\\..\\svchelp"},
     };
     for (const Case& c : cases) {
         if (c.value)
@@ -310,6 +312,25 @@ TEST_F(ContextHelp, HelpFilePathIsTheDriverDirectoryTheNameAndTheExtension)
     EXPECT_EQ(TRUE, F1(info));
     ASSERT_EQ(1u, helpRequests.size());
     EXPECT_EQ(L"C:\\drv\\svc.hlp", helpRequests[0].file);
+}
+
+TEST_F(ContextHelp, AHelpFileMayLieInASubfolderOrHaveDotsInItsName)
+{
+    ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
+                       reinterpret_cast<void*>(&DriverInDrv));
+    ASSERT_TRUE(driver.Applied());
+    const struct {
+        const char* value;
+        const wchar_t* file;
+    } cases[] = {{"help\\svc", L"C:\\drv\\help\\svc.hlp"}, {"svc..v2", L"C:\\drv\\svc..v2.hlp"}};
+    for (const auto& c : cases) {
+        helpRequests.clear();
+        settings.Set("PSHelpFile", c.value);
+        HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+        EXPECT_EQ(TRUE, F1(info)) << c.value;
+        ASSERT_EQ(1u, helpRequests.size()) << c.value;
+        EXPECT_EQ(c.file, helpRequests[0].file);
+    }
 }
 
 TEST_F(ContextHelp, HelpFilePathRefusesMissingNames)

@@ -19,6 +19,7 @@ constexpr uint8_t UNTOUCHED = 0xEE;
 
 const Bytes HEADER_16 = {0x1B, '&', 'b', '1', '6', 'W', 'P', 'M', 'L', ' '};
 const Bytes HEADER_17 = {0x1B, '&', 'b', '1', '7', 'W', 'P', 'M', 'L', ' '};
+const Bytes HEADER_18 = {0x1B, '&', 'b', '1', '8', 'W', 'P', 'M', 'L', ' '};
 
 Bytes Join(std::initializer_list<Bytes> parts)
 {
@@ -78,6 +79,8 @@ TEST(PmlCommand, BuildWritesCommandsByteForByte)
         {"set A -12", PML_ALIGN_A, {99, -12}, Join({HEADER_17, setA, {0x01, 0xF4}})},
         {"set A 0", PML_ALIGN_A, {99, 0}, Join({HEADER_16, setA, {0x00}})},
         {"set B 24", PML_ALIGN_B, {-5, 24}, Join({HEADER_17, setB, {0x01, 0x18}})},
+        {"set A -256", PML_ALIGN_A, {99, -256}, Join({HEADER_18, setA, {0x02, 0xFF, 0x00}})},
+        {"set B 256", PML_ALIGN_B, {99, 256}, Join({HEADER_18, setB, {0x02, 0x01, 0x00}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,12 +108,27 @@ TEST(PmlCommand, ValuesAreSentInTheirShortestForm)
         {PML_VALUE_SIGNED, -12, {0x08, 0x01, 0xF4}},
         {PML_VALUE_SIGNED, -200, {0x08, 0x02, 0xFF, 0x38}},
         {PML_VALUE_SIGNED, -1, {0x08, 0x01, 0xFF}},
+        // Where one more byte is needed, and negative values whose low bytes are 0.
+        {PML_VALUE_SIGNED, 127, {0x08, 0x01, 0x7F}},
+        {PML_VALUE_SIGNED, 128, {0x08, 0x02, 0x00, 0x80}},
+        {PML_VALUE_SIGNED, -128, {0x08, 0x01, 0x80}},
+        {PML_VALUE_SIGNED, -129, {0x08, 0x02, 0xFF, 0x7F}},
+        {PML_VALUE_SIGNED, 256, {0x08, 0x02, 0x01, 0x00}},
+        {PML_VALUE_SIGNED, -255, {0x08, 0x02, 0xFF, 0x01}},
+        {PML_VALUE_SIGNED, -256, {0x08, 0x02, 0xFF, 0x00}},
+        {PML_VALUE_SIGNED, 32767, {0x08, 0x02, 0x7F, 0xFF}},
+        {PML_VALUE_SIGNED, -32768, {0x08, 0x02, 0x80, 0x00}},
+        {PML_VALUE_SIGNED, 65536, {0x08, 0x03, 0x01, 0x00, 0x00}},
+        {PML_VALUE_SIGNED, -65536, {0x08, 0x03, 0xFF, 0x00, 0x00}},
+        {PML_VALUE_SIGNED, -16777216, {0x08, 0x04, 0xFF, 0x00, 0x00, 0x00}},
         {PML_VALUE_SIGNED, 0x7FFFFFFF, {0x08, 0x04, 0x7F, 0xFF, 0xFF, 0xFF}},
         {PML_VALUE_SIGNED, INT32_MIN, {0x08, 0x04, 0x80, 0x00, 0x00, 0x00}},
         {PML_VALUE_UNSIGNED, 0, {0x04, 0x00}},
         {PML_VALUE_UNSIGNED, 60, {0x04, 0x01, 0x3C}},
         {PML_VALUE_UNSIGNED, 200, {0x04, 0x01, 0xC8}},
         {PML_VALUE_UNSIGNED, 300, {0x04, 0x02, 0x01, 0x2C}},
+        {PML_VALUE_UNSIGNED, 256, {0x04, 0x02, 0x01, 0x00}},
+        {PML_VALUE_UNSIGNED, 65536, {0x04, 0x03, 0x01, 0x00, 0x00}},
         {PML_VALUE_UNSIGNED, -12, {0x04, 0x04, 0xFF, 0xFF, 0xFF, 0xF4}},
     };
     for (const Case& c : cases) {

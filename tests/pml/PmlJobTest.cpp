@@ -100,40 +100,64 @@ TEST_F(PmlJob, BadRangeFailsWithoutOpeningThePrinter)
     }
 }
 
-TEST_F(PmlJob, UnknownPrinterGivesZeroAfterTheWholeSequence)
+TEST_F(PmlJob, UnknownPrinterGivesZeroWithoutAJob)
 {
     const uint8_t data[2] = {0x1B, 'E'};
     PrintedJobs jobs;
     SpoolerSpy spy;
     ASSERT_TRUE(spy.Applied());
-    EXPECT_EQ(0, SendRawJob(L"No Such Printer", data, data + 2, L"Lost"));
-    EXPECT_EQ(ALL_CALLS, spy.calls) << "every call is made whatever the earlier ones returned";
+    JobFailure failure;
+    EXPECT_EQ(0, SendRawJob(L"No Such Printer", data, data + 2, L"Lost", &failure));
+    EXPECT_EQ(std::vector<std::string>{"OpenPrinterW"}, spy.calls) << "nothing is asked of a printer that did not open";
+    EXPECT_EQ(FailureKind::PrinterUnreachable, failure.kind);
+    EXPECT_STREQ(L"No Such Printer", failure.detail);
     EXPECT_TRUE(jobs.Since().empty());
 }
 
-TEST_F(PmlJob, JobThatIsNotTakenWholeFails)
+TEST_F(PmlJob, JobIsEndedOnlyWhenTakenWhole)
 {
-    const uint8_t data[16] = {};
+    std::vector<uint8_t> data(16);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(0x40 + i);
+    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
+                                              "AbortPrinter", "ClosePrinter"};
+    std::vector<std::string> shortThenNothing = aborted;
+    shortThenNothing.insert(shortThenNothing.begin() + 3, "WritePrinter");
+    std::vector<std::string> byteByByte(ALL_CALLS.begin(), ALL_CALLS.begin() + 3);
+    byteByByte.insert(byteByByte.end(), 16, "WritePrinter");
+    byteByByte.insert(byteByByte.end(), ALL_CALLS.end() - 3, ALL_CALLS.end());
     struct Case {
         const char* what;
-        DWORD shortBy;
+        DWORD shortBy, takeAtMost;
         bool failWrite, failEndDoc;
+        int result;
+        std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"short write", 1, false, false},
-        {"write that takes nothing", 16, false, false},
-        {"failed write", 0, true, false},
-        {"job not delivered", 0, false, true},
+        {"one byte a call", 0, 1, false, false, 1, byteByByte},
+        {"short write, then one that takes nothing", 1, 0, false, false, 0, shortThenNothing},
+        {"write that takes nothing", 16, 0, false, false, 0, aborted},
+        {"failed write", 0, 0, true, false, 0, aborted},
+        {"job not delivered", 0, 0, false, true, 0, ALL_CALLS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        PrintedJobs jobs;
         SpoolerSpy spy;
         ASSERT_TRUE(spy.Applied());
         spy.shortBy = c.shortBy;
+        spy.takeAtMost = c.takeAtMost;
         spy.failWrite = c.failWrite;
         spy.failEndDoc = c.failEndDoc;
-        EXPECT_EQ(0, SendRawJob(printer.c_str(), data, data + 16, L"Partial"));
-        EXPECT_EQ(ALL_CALLS, spy.calls) << "the job is still ended and the printer closed";
+        JobFailure failure;
+        EXPECT_EQ(c.result, SendRawJob(printer.c_str(), data.data(), data.data() + 16, L"Partial", &failure));
+        EXPECT_EQ(c.calls, spy.calls);
+        EXPECT_EQ(c.result ? FailureKind::None : FailureKind::JobRefused, failure.kind);
+        if (c.result) {
+            auto printed = jobs.Since();
+            ASSERT_EQ(1u, printed.size());
+            EXPECT_EQ(data, printed[0]);
+        }
     }
 }
 

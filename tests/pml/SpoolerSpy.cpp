@@ -8,7 +8,7 @@ SpoolerSpy* spy = nullptr;
 
 const char SPOOLER[] = "winspool.drv";
 
-enum Call { OPEN, START_DOC, START_PAGE, WRITE, END_PAGE, END_DOC, CLOSE, CALLS };
+enum Call { OPEN, START_DOC, START_PAGE, WRITE, END_PAGE, END_DOC, ABORT, CLOSE, CALLS };
 // The spooler's own functions: the hooks cannot call them by name, since the
 // names import through the very entries the spy replaced.
 void* originals[CALLS];
@@ -48,7 +48,9 @@ BOOL WINAPI SpyStartPage(HANDLE printer)
 BOOL WINAPI SpyWrite(HANDLE printer, LPVOID bytes, DWORD count, LPDWORD written)
 {
     spy->calls.push_back("WritePrinter");
-    const DWORD taken = count > spy->shortBy ? count - spy->shortBy : 0;
+    DWORD taken = count > spy->shortBy ? count - spy->shortBy : 0;
+    if (spy->takeAtMost && taken > spy->takeAtMost)
+        taken = spy->takeAtMost;
     const BOOL result = Real<decltype(&WritePrinter)>(WRITE)(printer, bytes, taken, written);
     return spy->failWrite ? FALSE : result;
 }
@@ -64,6 +66,12 @@ BOOL WINAPI SpyEndDoc(HANDLE printer)
     spy->calls.push_back("EndDocPrinter");
     const BOOL result = Real<decltype(&EndDocPrinter)>(END_DOC)(printer);
     return spy->failEndDoc ? FALSE : result;
+}
+
+BOOL WINAPI SpyAbort(HANDLE printer)
+{
+    spy->calls.push_back("AbortPrinter");
+    return Real<decltype(&AbortPrinter)>(ABORT)(printer);
 }
 
 BOOL WINAPI SpyClose(HANDLE printer)
@@ -95,6 +103,7 @@ SpoolerSpy::SpoolerSpy()
         {WRITE, "WritePrinter", Address(&SpyWrite)},
         {END_PAGE, "EndPagePrinter", Address(&SpyEndPage)},
         {END_DOC, "EndDocPrinter", Address(&SpyEndDoc)},
+        {ABORT, "AbortPrinter", Address(&SpyAbort)},
         {CLOSE, "ClosePrinter", Address(&SpyClose)},
     };
     for (const auto& hook : hooks) {

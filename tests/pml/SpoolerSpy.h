@@ -23,9 +23,11 @@ public:
     std::wstring documentName, outputFile, dataType;
     bool outputFileNull = false;
 
-    // Behaviour: the write reports this many bytes fewer than asked (0: all),
-    // the write returns FALSE, EndDocPrinter returns FALSE.
+    // Behaviour: the write reports this many bytes fewer than asked (0: all)
+    // and takes at most takeAtMost bytes (0: no limit), the write returns
+    // FALSE, EndDocPrinter returns FALSE.
     DWORD shortBy = 0;
+    DWORD takeAtMost = 0;
     bool failWrite = false;
     bool failEndDoc = false;
 

@@ -106,13 +106,17 @@ TEST(DriverLibrary, GetDriverDirectoryOpensThePrinterByName)
     EXPECT_EQ(0, GetDriverDirectory(L"No Such Printer", byName));
 }
 
-TEST(DriverLibrary, LoadsPlainFileNamesFromTheDriverDirectoryOnly)
+TEST(DriverLibrary, LoadsFilesFromInsideTheDriverDirectoryOnly)
 {
     OpenedPrinter printer;
     LibraryLoads loads;
     ASSERT_TRUE(loads.Applied());
     HMODULE const untouched = reinterpret_cast<HMODULE>(0x1234);
-    for (const wchar_t* name : {L"..\\3\\refscp.dll", L"3/refscp.dll", L"C:refscp.dll", L"x..refscp.dll", L""}) {
+    for (const wchar_t* name :
+         {L"..\\3\\refscp.dll", L"sub\\..\\..\\refscp.dll", L"sub/../../refscp.dll", L"C:refscp.dll",
+          L"C:\\windows\\refscp.dll", L"\\refscp.dll", L"/refscp.dll", L"\\\\server\\share\\refscp.dll",
+          L"\\\\?\\C:\\refscp.dll", L"\\\\.\\refscp.dll", L"refscp.dll:stream", L"sub\\\\refscp.dll",
+          L"sub\\", L"nul", L"NUL.dll", L"com1.dll", L"sub\\lpt9 .dll", L"aux", L""}) {
         HMODULE module = untouched;
         EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(printer.Get(), name, &module)) << "refused: " << name;
         EXPECT_EQ(untouched, module);
@@ -138,6 +142,52 @@ TEST(DriverLibrary, LoadsPlainFileNamesFromTheDriverDirectoryOnly)
     EXPECT_EQ(0, FreeDriverLibrary(module));
     EXPECT_FALSE(IsLoaded(L"refscp.dll"));
     EXPECT_EQ(DL_E_FREE, FreeDriverLibrary(nullptr));
+}
+
+// A copy of refscp.dll under another name inside the driver directory, for
+// the life of the object.
+class DriverFileCopy {
+public:
+    DriverFileCopy(HANDLE printer, const std::wstring& name)
+    {
+        wchar_t directory[MAX_PATH] = {};
+        if (QueryDriverDirectory(printer, directory) <= 0)
+            return;
+        path = std::wstring(directory) + L"\\" + name;
+        const size_t folder = path.find_last_of(L"\\/");
+        subfolder = path.substr(0, folder);
+        if (subfolder != directory)
+            CreateDirectoryW(subfolder.c_str(), nullptr);
+        else
+            subfolder.clear();
+        made = CopyFileW((std::wstring(directory) + L"\\refscp.dll").c_str(), path.c_str(), FALSE) != FALSE;
+    }
+    ~DriverFileCopy()
+    {
+        if (made)
+            DeleteFileW(path.c_str());
+        if (!subfolder.empty())
+            RemoveDirectoryW(subfolder.c_str());
+    }
+    bool Made() const { return made; }
+
+private:
+    std::wstring path;
+    std::wstring subfolder;
+    bool made = false;
+};
+
+TEST(DriverLibrary, ASubfolderOrDotsInsideANameStayInTheDriverDirectory)
+{
+    OpenedPrinter printer;
+    for (const wchar_t* name : {L"help\\svcscp.dll", L"help/svcscp.dll", L"svc..v2.dll", L"con2.dll"}) {
+        DriverFileCopy copy(printer.Get(), name);
+        ASSERT_TRUE(copy.Made()) << name;
+        HMODULE module = nullptr;
+        ASSERT_EQ(0, LoadDriverLibrary(printer.Get(), name, &module)) << name;
+        EXPECT_NE(nullptr, GetProcAddress(module, "BuildSCPManager")) << name;
+        EXPECT_EQ(0, FreeDriverLibrary(module));
+    }
 }
 
 TEST(DriverLibrary, FileLoaderNeedsItsPrinter)

@@ -55,7 +55,7 @@ TEST_F(ScpLoader, LoadsOnceAndKeepsWhatItMade)
               reinterpret_cast<void*>(page->buildScpManager));
     EXPECT_NE(nullptr, page->scpManager);
     ASSERT_NE(nullptr, page->outputSink);
-    EXPECT_EQ(page.Get(), page->outputSink->page);
+    EXPECT_EQ(nullptr, page->outputSink->job) << "the sink writes into a job only while one runs";
     EXPECT_EQ(printer.Get(), page->fileLoader.printer) << "the factory gets the loader with the job's printer";
 
     std::vector<std::wstring> refscp = loads.Of(L"refscp.DLL");
@@ -106,6 +106,7 @@ TEST_P(ScpLoaderFailure, FailsWithTheStepsErrorAndUnloadsEverything)
     EXPECT_EQ(0, page->LoadScpManager()) << c.name;
     EXPECT_EQ(c.error, GetLastError()) << c.name;
     std::string dll = c.scpDll ? c.scpDll : "";
+    dll = dll.substr(dll.find_last_of("\\/") + 1);   // the loads are told apart by file name
     EXPECT_EQ(static_cast<size_t>(c.renderLoads), loads.Of(Wide(dll) + L".DLL").size())
         << c.name << ": loads of " << dll << ".DLL";
     ExpectNothingLoaded(c.name);
@@ -124,10 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadFailure{"FactoryRefuses", "refscp", "nosuchdata", 8, 1},
                     // Names that would reach outside the driver directory.
                     LoadFailure{"ParentDirectory", "..\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"SubDirectory", "drivers\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"ForwardSlash", "3/refscp", "refscpdat", 87, 0},
+                    LoadFailure{"ParentPart", "sub\\..\\..\\refscp", "refscpdat", 87, 0},
+                    LoadFailure{"LeadingSeparator", "\\refscp", "refscpdat", 87, 0},
+                    LoadFailure{"UncPath", "\\\\server\\refscp", "refscpdat", 87, 0},
                     LoadFailure{"Drive", "C:refscp", "refscpdat", 87, 0},
-                    LoadFailure{"DotDot", "ref..scp", "refscpdat", 87, 0},
+                    LoadFailure{"DataStream", "refscp:x", "refscpdat", 87, 0},
+                    LoadFailure{"Device", "nul", "refscpdat", 87, 0},
+                    // Inside the driver directory, but no such file there.
+                    LoadFailure{"SubfolderWithoutTheFile", "drivers\\refscp", "refscpdat", 1154, 1},
+                    LoadFailure{"DotsInsideTheName", "ref..scp", "refscpdat", 1154, 1},
                     LoadFailure{"DataInParent", "refscp", "..\\refscpdat", 87, 1},
                     // 27 characters still fit the buffer with ".DLL", 28 do not.
                     LoadFailure{"LongestName", LONGEST.c_str(), "refscpdat", 1154, 1},

@@ -1,6 +1,6 @@
 // The output sink as the SCP manager uses it: packets framed in front of the
-// caller's payload, each written to the page's job as one block, and the
-// spooler's partial, failing and zero-progress answers.
+// caller's payload, each written to the open job as one block, and the job's
+// answers to the spooler's partial, failing and zero-progress writes.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winspool.h>
@@ -13,15 +13,13 @@
 
 #include "PrintedJobs.h"
 #include "SpoolerWrites.h"
-#include "page/HostServicesPage.h"
 #include "render/ScpManager.h"
 #include "spool/OutputSink.h"
+#include "spool/RawJob.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-HANDLE const FAKE_JOB = reinterpret_cast<HANDLE>(0x5150);
 
 // A payload with the 4 bytes the sink frames into reserved in front of it.
 struct Payload {
@@ -52,24 +50,32 @@ Bytes Counting(size_t length, uint8_t from = 0)
     return bytes;
 }
 
-// A sink made as the loader makes it, for a page whose job is a fake handle:
-// the writes are seen (and answered) in place of the spooler's.
+// A sink made as the loader makes it, writing into a job started on the
+// virtual printer whose writes are seen (and answered) in place of the spooler's.
 class SinkFixture {
 protected:
     explicit SinkFixture(bool offerFlushPrinter) : writes(offerFlushPrinter) {}
+    ~SinkFixture()
+    {
+        if (sink)
+            sink->DeletingDestructor(1);
+    }
 
     void Prepare()
     {
         ASSERT_TRUE(writes.Applied()) << "the test program must import WritePrinter and GetProcAddress";
-        page->jobPrinter = FAKE_JOB;
-        page->outputSink = new CSpoolerSink(page.Get());   // the page destroys it
+        ASSERT_TRUE(job.Open(VirtualPrinterName().c_str()));
+        ASSERT_TRUE(job.Start(L"Sink test"));
+        sink = new CSpoolerSink();
+        sink->job = &job;
     }
 
-    CSpoolerSink* Sink() { return page->outputSink; }
+    CSpoolerSink* Sink() { return sink; }
     const Bytes& Written(size_t call) { return writes.calls.at(call).bytes; }
 
     SpoolerWrites writes;
-    SinkPage page;
+    CRawJob job;
+    CSpoolerSink* sink = nullptr;
 };
 
 class OutputSink : public testing::Test, protected SinkFixture {
@@ -83,7 +89,7 @@ TEST_F(OutputSink, HoldsItsFixedFieldsAndAnswers)
     CSpoolerSink* sink = Sink();
     EXPECT_EQ(20u, sink->fixedA);
     EXPECT_EQ(8u, sink->fixedB);
-    EXPECT_EQ(page.Get(), sink->page);
+    EXPECT_EQ(&job, sink->job);
     EXPECT_NE(nullptr, sink->buffer);
     EXPECT_EQ(0u, sink->dataStopped | sink->flushMode | sink->startValue);
     EXPECT_EQ(0, sink->Fixed4(1, 2, 3, 4, 5, 6, 7, 8));
@@ -104,7 +110,7 @@ TEST_F(OutputSink, DataPacketIsOneWriteInFrontOfThePayload)
     EXPECT_EQ(0, Sink()->SendData(payload.Data(), payload.Size(), 0));
     ASSERT_EQ(1u, writes.calls.size());
     EXPECT_EQ((Bytes{0x24, 0x00, 0x00, 0x03, 0xAA, 0xBB, 0xCC}), Written(0));
-    EXPECT_EQ(FAKE_JOB, writes.calls[0].printer) << "written to the page's open job";
+    EXPECT_EQ(job.Printer(), writes.calls[0].printer) << "written to the open job";
     EXPECT_FALSE(writes.calls[0].flush);
 }
 
@@ -170,7 +176,7 @@ TEST_P(FlushMode, OnlyForcedPacketsGoOut)
     EXPECT_EQ(Packet(PACKET_COMMAND, {0x10, 0x20}), writes.calls[1].bytes);
     for (const SpoolerWrites::Call& call : writes.calls) {
         EXPECT_EQ(flushPrinter, call.flush) << (flushPrinter ? "through FlushPrinter" : "through WritePrinter");
-        EXPECT_EQ(FAKE_JOB, call.printer);
+        EXPECT_EQ(job.Printer(), call.printer);
     }
 
     EXPECT_EQ(0, Sink()->Start(0, 0));
@@ -272,13 +278,24 @@ TEST_F(OutputSink, FailingOrOverlongPullAnswersMinusSixAndTheSinkGoesOn)
     EXPECT_EQ(1u, writes.calls.size());
 }
 
-TEST_F(OutputSink, SpoolerFailuresAreNotTheRenderersConcern)
+TEST_F(OutputSink, SpoolerFailuresAreNotTheRenderersConcernButTheJobsFailure)
 {
     writes.answer = SpoolerWrites::Answer::Fail;
     Payload payload({0x01, 0x02});
     EXPECT_EQ(0, Sink()->SendData(payload.Data(), payload.Size(), 0));
     EXPECT_EQ(1, Sink()->WriteRaw(payload.Data(), payload.Size()));
-    EXPECT_EQ(2u, writes.calls.size()) << "one call each; a failed call is not repeated";
+    EXPECT_EQ(1u, writes.calls.size()) << "after a failed write the job takes nothing more: the rest would follow a gap";
+    EXPECT_EQ(FailureKind::JobRefused, job.Failure().kind);
+    EXPECT_FALSE(job.Finish()) << "a job that lost bytes is not ended";
+}
+
+TEST_F(OutputSink, BetweenJobsWritesGoNowhere)
+{
+    Sink()->job = nullptr;
+    Payload payload({0x01, 0x02});
+    EXPECT_EQ(0, Sink()->SendData(payload.Data(), payload.Size(), 0));
+    EXPECT_EQ(1, Sink()->WriteRaw(payload.Data(), payload.Size()));
+    EXPECT_TRUE(writes.calls.empty());
 }
 
 struct WriteCase {
@@ -287,7 +304,7 @@ struct WriteCase {
     SpoolerWrites::Answer answer;
     DWORD take;
     DWORD length;
-    BOOL result;
+    bool result;
     size_t calls;
 };
 
@@ -300,18 +317,20 @@ TEST_P(JobWrite, WritesTheRestUntilDoneOrStuck)
     const WriteCase& c = GetParam();
     SpoolerWrites writes(c.flush);
     ASSERT_TRUE(writes.Applied());
+    CRawJob job;
+    ASSERT_TRUE(job.Open(VirtualPrinterName().c_str()));
+    ASSERT_TRUE(job.Start(L"Write test"));
     writes.answer = c.answer;
     writes.take = c.take;
-    SinkPage page;
-    page->jobPrinter = FAKE_JOB;
     Bytes block = Counting(c.length, 7);
-    BOOL result = c.flush ? page->FlushToJob(block.empty() ? nullptr : block.data(), c.length, 0)
-                          : page->WriteToJob(block.empty() ? nullptr : block.data(), c.length);
+    const void* bytes = block.empty() ? nullptr : block.data();
+    bool result = c.flush ? job.Flush(bytes, c.length) : job.Write(bytes, c.length);
     EXPECT_EQ(c.result, result) << c.name;
     ASSERT_EQ(c.calls, writes.calls.size()) << c.name;
     Bytes taken;
     for (const SpoolerWrites::Call& call : writes.calls) {
         EXPECT_EQ(c.flush, call.flush) << c.name;
+        EXPECT_EQ(job.Printer(), call.printer);
         // Each call is offered the rest of the block.
         EXPECT_EQ(Bytes(block.begin() + static_cast<long>(taken.size()), block.end()), call.bytes) << c.name;
         size_t took = std::min<size_t>(c.take, call.bytes.size());
@@ -320,44 +339,45 @@ TEST_P(JobWrite, WritesTheRestUntilDoneOrStuck)
     if (c.result && c.length) {
         EXPECT_EQ(block, taken) << c.name;
     }
+    EXPECT_EQ(c.result, !job.Failure().Failed()) << c.name;
+    if (!c.result) {
+        const size_t before = writes.calls.size();
+        EXPECT_FALSE(job.Write(block.data(), 1)) << "a job that failed takes no more writes";
+        EXPECT_EQ(before, writes.calls.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, JobWrite,
     testing::Values(WriteCase{"Whole", false, SpoolerWrites::Answer::Take, 0xFFFFFFFF, 304, TRUE, 1},
                     WriteCase{"InParts", false, SpoolerWrites::Answer::Take, 100, 304, TRUE, 4},
+                    WriteCase{"OneByteACall", false, SpoolerWrites::Answer::Take, 1, 9, TRUE, 9},
                     WriteCase{"Failing", false, SpoolerWrites::Answer::Fail, 0, 304, FALSE, 1},
                     WriteCase{"TakingNothing", false, SpoolerWrites::Answer::TakeNothing, 0, 304, FALSE, 1},
                     WriteCase{"Empty", false, SpoolerWrites::Answer::Take, 0xFFFFFFFF, 0, TRUE, 0},
                     WriteCase{"FlushInParts", true, SpoolerWrites::Answer::Take, 100, 250, TRUE, 3},
                     WriteCase{"FlushTakingNothing", true, SpoolerWrites::Answer::TakeNothing, 0, 250, FALSE, 1},
-                    WriteCase{"FlushEmpty", true, SpoolerWrites::Answer::Take, 0xFFFFFFFF, 0, FALSE, 0}),
+                    WriteCase{"FlushEmpty", true, SpoolerWrites::Answer::Take, 0xFFFFFFFF, 0, TRUE, 0}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST(OutputSinkJob, PacketsReachTheVirtualPrinterByteForByte)
 {
     PrintedJobs jobs;
-    SinkPage page;
-    HANDLE printer = nullptr;
-    ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(VirtualPrinterName().c_str()), &printer, nullptr));
-    wchar_t name[] = L"Sink", output[] = L"", type[] = L"RAW";
-    DOC_INFO_1W document = {name, output, type};
-    ASSERT_NE(0u, StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document)));
-    ASSERT_TRUE(StartPagePrinter(printer));
-    page->jobPrinter = printer;
-    page->outputSink = new CSpoolerSink(page.Get());
+    CRawJob job;
+    ASSERT_TRUE(job.Open(VirtualPrinterName().c_str()));
+    ASSERT_TRUE(job.Start(L"Sink"));
+    CSpoolerSink* sink = new CSpoolerSink();
+    sink->job = &job;
 
     Payload command({0x01, 0x02, 0x00, 0x04});
     Payload data(Counting(600));
     Pull pull;
     pull.chunks = std::vector<Pull::Chunk>{{8192, 0}, {3, 1}};
-    EXPECT_EQ(0, page->outputSink->SendCommand(command.Data(), command.Size(), 0, 0, 0, 0));
-    EXPECT_EQ(0, page->outputSink->SendData(data.Data(), data.Size(), 0));
-    EXPECT_EQ(0, page->outputSink->SendDataFrom(&Pull::Callback, &pull));
-    EXPECT_TRUE(EndPagePrinter(printer));
-    EXPECT_TRUE(EndDocPrinter(printer));
-    ClosePrinter(printer);
-    page->jobPrinter = nullptr;
+    EXPECT_EQ(0, sink->SendCommand(command.Data(), command.Size(), 0, 0, 0, 0));
+    EXPECT_EQ(0, sink->SendData(data.Data(), data.Size(), 0));
+    EXPECT_EQ(0, sink->SendDataFrom(&Pull::Callback, &pull));
+    sink->DeletingDestructor(1);
+    EXPECT_TRUE(job.Finish());
 
     Bytes expected = Packet(PACKET_COMMAND, {0x01, 0x02, 0x00, 0x04});
     Bytes second = Packet(PACKET_DATA, Counting(600));

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "page/HostServicesPage.h"
-#include "resources/ResourceModule.h"
 
 namespace {
 
@@ -60,15 +58,3 @@ FARPROC WINAPI SpoolerWrites::FindProc(HMODULE module, const char* name)
         return reinterpret_cast<FARPROC>(&Flush);
     return realGetProcAddress(module, name);
 }
-
-SinkPage::SinkPage()
-{
-    // A record whose IsValid answers 0: the page keeps nothing of the host's.
-    static DWORD refusedRecord[5] = {};
-    static const wchar_t printer[] = L"Virtual Inkjet";
-    HostPageParams params = {0, 1, 0, printer};
-    void* record = refusedRecord;
-    page = new CHostServicesPage(static_cast<CResourceModule*>(record), &params, nullptr, nullptr, 1, 0);
-}
-
-SinkPage::~SinkPage() { page->DeletingDestructor(1); }

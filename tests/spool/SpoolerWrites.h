@@ -7,8 +7,6 @@
 
 #include "ImportPatch.h"
 
-class CHostServicesPage;
-
 // Stands in for the spooler's WritePrinter (and, when asked, for a FlushPrinter
 // the spooler would offer) by patching the test program's imports: every call
 // is recorded with its bytes, and each call takes at most `take` bytes, or
@@ -41,20 +39,4 @@ private:
 
     std::unique_ptr<ImportPatch> writePatch;
     std::unique_ptr<ImportPatch> procPatch;
-};
-
-// A page object for the sink to write through: only its job printer is used,
-// so it is made from a resource record the page refuses (it stays invalid).
-class SinkPage {
-public:
-    SinkPage();
-    ~SinkPage();
-    SinkPage(const SinkPage&) = delete;
-    SinkPage& operator=(const SinkPage&) = delete;
-
-    CHostServicesPage* operator->() { return page; }
-    CHostServicesPage* Get() { return page; }
-
-private:
-    CHostServicesPage* page;
 };

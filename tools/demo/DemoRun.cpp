@@ -13,7 +13,7 @@
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
-#include "page/AlignmentValues.h"
+#include "support/AlignmentValues.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "page/HostServicesPage.h"
 #include "render/DriverLibrary.h"
-#include "render/PlainFileName.h"
+#include "render/DriverFileName.h"
 #include "spool/OutputSink.h"
 #include "support/ByteHelpers.h"
 #include "support/ExceptSetLastErr.h"
@@ -17,7 +17,8 @@ constexpr size_t NAME_LONGEST = NAME_BUFFER - sizeof(DLL_SUFFIX);
 
 // Reads the driver setting naming one of the renderer's DLLs and turns it into
 // the wide file name "<value>.DLL". A value that is missing, empty, too long
-// for the buffer or not a plain file name fails with 87.
+// for the buffer or not a plain file name fails with 87; the user is told the
+// value, or the setting's name when there is none.
 void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide)[64])
 {
     char name[NAME_BUFFER];
@@ -26,8 +27,11 @@ void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide
     // The host may fill every byte it was offered; the last one is ours.
     name[NAME_ASKED] = '\0';
     size_t length = static_cast<size_t>(lstrlenA(name));
-    if (!asked || length == 0 || length > NAME_LONGEST || !IsPlainFileName(name))
+    if (!asked || length == 0 || length > NAME_LONGEST || !IsDriverFileName(name)) {
+        WidenString(wide, length > 0 ? name : setting);
+        page->NoteFailure(FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, wide);
         RaiseLastError(ERROR_INVALID_PARAMETER);
+    }
     CopyBytes(DLL_SUFFIX, name + length, sizeof(DLL_SUFFIX));
     WidenString(wide, name);
 }
@@ -39,35 +43,45 @@ LONG CHostServicesPage::LoadScpManager()
     LONG status = 1;
     try {
         if (!outputSink)
-            outputSink = new (std::nothrow) CSpoolerSink(this);
-        if (!outputSink)
+            outputSink = new (std::nothrow) CSpoolerSink();
+        if (!outputSink) {
+            NoteFailure(FailureKind::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        }
         if (scpManager)
             return status;
         fileLoader.printer = jobPrinter;
 
         wchar_t name[64];
         ReadDllSetting(this, "ScpDllName", name);
-        fileLoader.Load(name, &scpLibrary);
-        if (!scpLibrary)
+        SetLastError(ERROR_SUCCESS);
+        if (fileLoader.Load(name, &scpLibrary) != 0 || !scpLibrary) {
+            const DWORD cause = GetLastError();
+            NoteFailure(FailureKind::RendererMissing, cause != ERROR_SUCCESS ? cause : ERROR_MOD_NOT_FOUND, name);
             RaiseLastError(ERROR_INVALID_DLL);
+        }
         if (!buildScpManager) {
             FARPROC factory = nullptr;
-            if (GetLibraryProc(scpLibrary, "BuildSCPManager", &factory) != 0)
+            if (GetLibraryProc(scpLibrary, "BuildSCPManager", &factory) != 0) {
+                NoteFailure(FailureKind::RendererMissing, ERROR_PROC_NOT_FOUND, name);
                 RaiseLastError(ERROR_PROC_NOT_FOUND);
+            }
             buildScpManager = reinterpret_cast<BuildScpManagerFn>(factory);
         }
 
         ReadDllSetting(this, "ScpDatDllName", name);
         scpManager = buildScpManager(outputSink, &status, &fileLoader, name);
-        if (!scpManager)
+        if (!scpManager) {
+            NoteFailure(FailureKind::RendererMissing, ERROR_NOT_ENOUGH_MEMORY, name);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        }
         return status;
     } catch (const CExceptSetLastErr& failure) {
         UnloadScpManager();
         SetLastError(failure.Code());
     } catch (int code) {
         // The sink's constructor raises its error as a plain integer.
+        NoteFailure(FailureKind::OutOfMemory, static_cast<DWORD>(code));
         UnloadScpManager();
         SetLastError(static_cast<DWORD>(code));
     } catch (...) {

@@ -1,0 +1,90 @@
+#include <windows.h>
+#include <winspool.h>
+
+#include "page/HostServicesPage.h"
+#include "render/JobPrograms.h"
+#include "resources/ResourceIds.h"
+#include "spool/OutputSink.h"
+#include "spool/RawJob.h"
+#include "support/ExceptSetLastErr.h"
+
+namespace {
+
+[[noreturn]] void FailJob() { RaiseLastError(ERROR_INVALID_DATA); }
+
+// Points the sink at the job while the renderer draws into it, and never longer.
+class CSinkOnJob final {
+public:
+    CSinkOnJob(CSpoolerSink* sink_, CRawJob* job) : sink(sink_) { sink->job = job; }
+    ~CSinkOnJob() { sink->job = nullptr; }
+    CSinkOnJob(const CSinkOnJob&) = delete;
+    CSinkOnJob& operator=(const CSinkOnJob&) = delete;
+
+private:
+    CSpoolerSink* sink;
+};
+
+}  // namespace
+
+BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
+{
+    try {
+        jobPrinter = nullptr;
+        if (kind == 4) {
+            // Stored before the job runs, and whether or not the store works:
+            // the job itself does not depend on it.
+            PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+            HANDLE settings = nullptr;
+            if (OpenPrinterW(printerName, &settings, &administer) && settings) {
+                SetPrinterDataW(settings, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
+                                reinterpret_cast<BYTE*>(&alignment.setA[0]), sizeof(alignment.setA[0]));
+                ClosePrinter(settings);
+            }
+        }
+
+        bool printed = false;
+        {
+            // Whatever leaves this block, the job is ended whole or aborted and its printer closed.
+            CRawJob job;
+            struct Forget {
+                CHostServicesPage* page;
+                ~Forget() { page->jobPrinter = nullptr; page->fileLoader.printer = nullptr; }
+            } forget{this};
+            try {
+                if (!job.Open(printerName))
+                    FailJob();
+                jobPrinter = job.Printer();
+                fileLoader.printer = jobPrinter;
+
+                wchar_t documentName[64];
+                LoadJobName(resources, IDS_DOC_MAINTENANCE, documentName);
+                if (!job.Start(documentName))
+                    FailJob();
+                if (!LoadScpManager() || !scpManager) {
+                    job.Fail(FailureKind::RendererMissing, GetLastError());
+                    FailJob();
+                }
+                {
+                    CSinkOnJob target(outputSink, &job);
+                    RunJobProgram(scpManager, kind, resources, alignment);
+                }
+                // A page that could not be written whole is no page, whatever
+                // the end of the document would answer.
+                printed = job.Finish();
+            } catch (...) {
+                NoteFailure(job.Failure());
+                throw;
+            }
+            if (!printed)
+                NoteFailure(job.Failure());
+        }
+        if (!printed)
+            FailJob();
+        return TRUE;
+    } catch (...) {
+        UnloadScpManager();
+        // Neither the clean-up nor the run-time library may hide why the job failed.
+        RestoreLastError();
+        return FALSE;
+    }
+}
