@@ -1,7 +1,10 @@
 #include "page/ContextHelp.h"
 
+#include <htmlhelp.h>
+
 #include <cwchar>
 
+#include "page/HtmlHelpLibrary.h"
 #include "page/ServicesPage.h"
 #include "render/DriverLibrary.h"
 #include "render/DriverFileName.h"
@@ -38,6 +41,22 @@ bool PointHitsHelpControl(HWND page, LPARAM position)
             return true;
     }
     return false;
+}
+
+// Where the popup texts lie inside a compiled help file, as HtmlHelpW names
+// them after the file's path.
+const wchar_t POPUPS[] = L"::/cshelp.txt";
+constexpr int POPUPS_LENGTH = sizeof(POPUPS) / sizeof(POPUPS[0]) - 1;
+
+UINT HtmlHelpCommand(UINT winHelpCommand)
+{
+    return winHelpCommand == HELP_WM_HELP ? HH_TP_HELP_WM_HELP : HH_TP_HELP_CONTEXTMENU;
+}
+
+bool IsFile(const wchar_t* path)
+{
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -79,15 +98,29 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         // could leave it is refused like a missing one.
         if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsDriverFileName(name))
             RaiseLastError(ERROR_INVALID_PARAMETER);
-        const int length = BuildHelpFilePath(name, ".hlp", nullptr);
+        const int length = BuildHelpFilePath(name, ".chm", nullptr);
         wchar_t* path = nullptr;
-        if (block.Alloc(static_cast<unsigned>(length) * 2 + 2, MB_ZEROINIT | MB_ALIGN4) != 0 ||
+        // Room for the popups' place inside the file as well.
+        if (block.Alloc(static_cast<unsigned>(length + POPUPS_LENGTH) * 2 + 2, MB_ZEROINIT | MB_ALIGN4) != 0 ||
             !(path = static_cast<wchar_t*>(block.Lock())))
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
         // No path means no help, not a request for a nameless file.
-        if (BuildHelpFilePath(name, ".hlp", path) == 0)
+        const int written = BuildHelpFilePath(name, ".chm", path);
+        if (written == 0)
             RaiseLastError(ERROR_INVALID_PARAMETER);
-        result = WinHelpW(window, path, command, data);
+        // Current Windows has no WinHelp viewer; a driver that ships compiled
+        // HTML Help gets its popups from there, the same table serving both.
+        // Without a driver directory the path is "\name.chm", a file at the
+        // root of some drive, which is not the driver's.
+        const bool inDriverDirectory = written > lstrlenA(name) + 5;
+        CHtmlHelpLibrary htmlHelp;
+        if (inDriverDirectory && IsFile(path) && htmlHelp.Load()) {
+            wcscpy(path + written, POPUPS);
+            result = htmlHelp.Show(window, path, HtmlHelpCommand(command), data) != nullptr;
+        } else {
+            wcscpy(path + written - 4, L".hlp");
+            result = WinHelpW(window, path, command, data);
+        }
     } catch (...) {
         result = FALSE;
         RestoreLastError();

@@ -1,12 +1,16 @@
-// Context help of the Services page: which requests reach WinHelpW, with what.
-// The page is a real CHostServicesPage on the virtual printer, its window the
-// real dialog 206 of svcres.dll. Wine's WinHelpW drops the two context-help
-// commands, so the test takes the module's import of it (in this program,
-// which links the module's code statically) and records the requests.
+// Context help of the Services page: which requests reach WinHelpW or
+// HtmlHelpW, with what. The page is a real CHostServicesPage on the virtual
+// printer, its window the real dialog 206 of svcres.dll. Wine's WinHelpW and
+// HtmlHelpW drop the context-help commands, so the test takes the module's
+// imports (in this program, which links the module's code statically): of
+// WinHelpW, and of the calls that lead to HtmlHelpW, and records the requests.
 #include <windows.h>
 #include <winspool.h>
 
 #include <gtest/gtest.h>
+
+#include <htmlhelp.h>
+#include <objbase.h>
 
 #include <string>
 #include <vector>
@@ -16,8 +20,20 @@
 #include "TestHost.h"
 #include "page/ContextHelp.h"
 #include "page/HostServicesPage.h"
+#include "page/HtmlHelpLibrary.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+
+// The first slots of the system's storage interface for compiled help files.
+// Outside the unnamed namespace: GCC takes an interface of internal linkage
+// that nothing here implements for one that is never called, and calls null.
+struct IITStorage : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE StgCreateDocfile(const WCHAR*, DWORD, DWORD, IStorage**) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StgCreateDocfileOnILockBytes(ILockBytes*, DWORD, DWORD, IStorage**) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StgIsStorageFile(const WCHAR*) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StgIsStorageILockBytes(ILockBytes*) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StgOpenStorage(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage**) = 0;
+};
 
 namespace {
 
@@ -106,6 +122,7 @@ protected:
         ASSERT_NE(nullptr, window) << "dialog 206 could not be created, error " << GetLastError();
         helpRequests.clear();
         ASSERT_TRUE(winHelp.Applied()) << "the test program imports WinHelpW for the page's help";
+        settings.Set("PSHelpFile", "svcwinhlp");
     }
 
     void TearDown() override
@@ -148,9 +165,10 @@ protected:
         return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     }
 
-    std::wstring ExpectedHelpFile() { return DriverDirectoryOf(records.params.PrinterName()) + L"\\svchelp.hlp"; }
+    std::wstring ExpectedHelpFile() { return DriverDirectoryOf(records.params.PrinterName()) + L"\\svcwinhlp.hlp"; }
 
-    // The host's usual settings: the help file is "svchelp".
+    // The host's usual settings, with a help file that has no compiled HTML
+    // Help beside it, as on an old system.
     TestHostRecords records;
     HostSettings& settings = records.settings;
     ImportPatch winHelp{GetModuleHandleW(nullptr), "user32.dll", "WinHelpW",
@@ -339,6 +357,404 @@ TEST_F(ContextHelp, HelpFilePathRefusesMissingNames)
     EXPECT_EQ(0, page->BuildHelpFilePath(nullptr, ".hlp", path));
     EXPECT_EQ(0, page->BuildHelpFilePath("svc", nullptr, path));
     EXPECT_STREQ(L"untouched", path);
+}
+
+// HTML Help: the help file of the stand-in driver, svchelp.chm, lies in the
+// virtual printer's driver directory (scripts/prepare-prefix puts it there).
+// The test stands between the module and hhctrl.ocx by taking the module's
+// imports of LoadLibraryExW and GetProcAddress: it sees which file is loaded,
+// can refuse it or its HtmlHelpW, and hands out a recorder in place of
+// HtmlHelpW, so that no viewer runs.
+
+std::wstring SystemViewerPath()
+{
+    wchar_t directory[MAX_PATH] = {};
+    GetSystemDirectoryW(directory, MAX_PATH);
+    return std::wstring(directory) + L"\\hhctrl.ocx";
+}
+
+bool NamesTheViewer(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    std::wstring name(path);
+    name = name.substr(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/") + 1);
+    return lstrcmpiW(name.c_str(), L"hhctrl.ocx") == 0;
+}
+
+struct Load {
+    std::wstring path;
+    DWORD flags;
+};
+
+// The way to HtmlHelpW as the test arranges it, and what went along it.
+struct HtmlHelpRoute {
+    // Arrangements.
+    bool failLoad = false;     // hhctrl.ocx cannot be loaded
+    bool noEntry = false;      // hhctrl.ocx has no HtmlHelpW
+    bool realViewer = false;   // HtmlHelpW is the real one, recorded on the way
+    bool failPin = false;      // hhctrl.ocx cannot be pinned
+    HWND answer = nullptr;     // what the recorder answers
+    // Observations.
+    std::vector<Load> loads;              // of hhctrl.ocx, by any path
+    std::vector<HMODULE> entryLookups;    // modules asked for HtmlHelpW
+    std::vector<HelpRequest> requests;
+    HWND realAnswer = nullptr;
+    int pinAttempts = 0;
+    // Through to the system.
+    decltype(&LoadLibraryExW) loadLibrary = nullptr;
+    decltype(&GetProcAddress) getProcAddress = nullptr;
+    decltype(&GetModuleHandleExW) getModuleHandleEx = nullptr;
+    HtmlHelpFn realHtmlHelp = nullptr;
+};
+
+HtmlHelpRoute route;
+
+HMODULE WINAPI RoutedLoadLibraryExW(LPCWSTR path, HANDLE file, DWORD flags)
+{
+    if (NamesTheViewer(path)) {
+        route.loads.push_back({path, flags});
+        if (route.failLoad) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+    }
+    return route.loadLibrary(path, file, flags);
+}
+
+HWND WINAPI RecordingHtmlHelp(HWND window, LPCWSTR file, UINT command, DWORD_PTR data)
+{
+    route.requests.push_back({window, file ? file : L"(null)", command, data});
+    return route.answer;
+}
+
+HWND WINAPI RecordedRealHtmlHelp(HWND window, LPCWSTR file, UINT command, DWORD_PTR data)
+{
+    route.requests.push_back({window, file ? file : L"(null)", command, data});
+    route.realAnswer = route.realHtmlHelp(window, file, command, data);
+    return route.realAnswer;
+}
+
+FARPROC WINAPI RoutedGetProcAddress(HMODULE module, LPCSTR name)
+{
+    if (!IS_INTRESOURCE(name) && lstrcmpA(name, "HtmlHelpW") == 0) {
+        route.entryLookups.push_back(module);
+        if (route.noEntry) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        if (route.realViewer) {
+            route.realHtmlHelp = reinterpret_cast<HtmlHelpFn>(route.getProcAddress(module, name));
+            return route.realHtmlHelp ? reinterpret_cast<FARPROC>(&RecordedRealHtmlHelp) : nullptr;
+        }
+        return reinterpret_cast<FARPROC>(&RecordingHtmlHelp);
+    }
+    return route.getProcAddress(module, name);
+}
+
+BOOL WINAPI RoutedGetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module)
+{
+    if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)
+        ++route.pinAttempts;
+    if (route.failPin && (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return route.getModuleHandleEx(flags, name, module);
+}
+
+BOOL WINAPI NoPrinterDriver(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
+    return FALSE;
+}
+
+class HtmlContextHelp : public ContextHelp {
+protected:
+    // The patches are in place from here on, and other code of the program
+    // calls through them too.
+    HtmlContextHelp()
+    {
+        route = HtmlHelpRoute();
+        route.loadLibrary = loadLibrary.Original<decltype(&LoadLibraryExW)>();
+        route.getProcAddress = getProcAddress.Original<decltype(&GetProcAddress)>();
+        route.getModuleHandleEx = getModuleHandleEx.Original<decltype(&GetModuleHandleExW)>();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(loadLibrary.Applied() && getProcAddress.Applied() && getModuleHandleEx.Applied())
+            << "the test program imports the calls that lead to HtmlHelpW";
+        ContextHelp::SetUp();
+        if (HasFatalFailure())
+            return;
+        route.answer = window;
+        route.loads.clear();
+        settings.Set("PSHelpFile", "svchelp");
+        const DWORD attributes = GetFileAttributesW(HelpFile(L".chm").c_str());
+        ASSERT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            << "the virtual printer's set-up puts svchelp.chm into the driver directory";
+    }
+
+    std::wstring HelpFile(const wchar_t* extension, const wchar_t* name = L"svchelp")
+    {
+        return DriverDirectoryOf(records.params.PrinterName()) + L"\\" + name + extension;
+    }
+    std::wstring Popups() { return HelpFile(L".chm::/cshelp.txt"); }
+
+    void ExpectOneHtmlHelpRequest(HWND expectedWindow, UINT expectedCommand, const char* what)
+    {
+        ASSERT_EQ(1u, route.requests.size()) << "one HtmlHelpW request for " << what;
+        EXPECT_EQ(expectedWindow, route.requests[0].window) << what;
+        EXPECT_EQ(Popups(), route.requests[0].file) << what;
+        EXPECT_EQ(expectedCommand, route.requests[0].command) << what;
+        EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HelpIdTable), route.requests[0].data) << "the module's own table";
+        EXPECT_TRUE(helpRequests.empty()) << "no WinHelpW request for " << what;
+    }
+
+    void ExpectViewerLoadedAfterARequest()
+    {
+        const std::wstring viewer = SystemViewerPath();
+        if (GetModuleHandleW(viewer.c_str()))
+            GTEST_SKIP() << "hhctrl.ocx was loaded before the test; run it on its own";
+        HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+        EXPECT_EQ(TRUE, F1(info));
+        EXPECT_EQ(1, route.pinAttempts) << "the module pins the viewer it loaded";
+        EXPECT_NE(nullptr, GetModuleHandleW(viewer.c_str())) << "hhctrl.ocx is still loaded after the request";
+    }
+
+    ImportPatch loadLibrary{GetModuleHandleW(nullptr), "kernel32.dll", "LoadLibraryExW",
+                            reinterpret_cast<void*>(&RoutedLoadLibraryExW)};
+    ImportPatch getProcAddress{GetModuleHandleW(nullptr), "kernel32.dll", "GetProcAddress",
+                               reinterpret_cast<void*>(&RoutedGetProcAddress)};
+    ImportPatch getModuleHandleEx{GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleHandleExW",
+                                  reinterpret_cast<void*>(&RoutedGetModuleHandleExW)};
+};
+
+TEST_F(HtmlContextHelp, F1OnAButtonOrTextWithATopicShowsItsPopupFromTheHelpFile)
+{
+    for (int id : {IDC_ALIGN_BUTTON, IDC_CLEAN_BUTTON, IDC_ALIGN_TEXT, IDC_CLEAN_TEXT}) {
+        route.requests.clear();
+        HWND item = GetDlgItem(window, id);
+        ASSERT_NE(nullptr, item) << "dialog 206 has control " << id;
+        HELPINFO info = HelpOn(item, id);
+        EXPECT_EQ(TRUE, F1(info)) << "a popup opened for F1 on control " << id;
+        const std::string what = "F1 on control " + std::to_string(id);
+        ExpectOneHtmlHelpRequest(item, HH_TP_HELP_WM_HELP, what.c_str());
+    }
+}
+
+TEST_F(HtmlContextHelp, RightClickShowsTheContextMenuPopup)
+{
+    HWND button = GetDlgItem(window, IDC_CLEAN_BUTTON);
+    EXPECT_EQ(TRUE, RightClick(button, {-1, -1}));
+    ExpectOneHtmlHelpRequest(button, HH_TP_HELP_CONTEXTMENU, "a right click on button 209");
+
+    route.requests.clear();
+    EXPECT_EQ(TRUE, RightClick(window, CentreOf(IDC_ALIGN_TEXT)));
+    ExpectOneHtmlHelpRequest(window, HH_TP_HELP_CONTEXTMENU, "a right click on the page inside text 212");
+
+    route.requests.clear();
+    route.loads.clear();
+    EXPECT_EQ(FALSE, RightClick(window, CentreOf(IDC_SELECT_TEXT))) << "text 217, which has no topic";
+    EXPECT_TRUE(route.requests.empty());
+    EXPECT_TRUE(route.loads.empty()) << "no viewer is loaded for a click that asks no help";
+}
+
+TEST_F(HtmlContextHelp, TheViewerIsTheSystemDirectorysOwn)
+{
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    EXPECT_EQ(TRUE, F1(info));
+    ASSERT_EQ(1u, route.loads.size()) << "hhctrl.ocx is loaded once for the request";
+    EXPECT_EQ(SystemViewerPath(), route.loads[0].path) << "by its full path in the system directory, never searched";
+    EXPECT_EQ(static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH), route.loads[0].flags)
+        << "its own imports looked for beside it first";
+    const HMODULE viewer = GetModuleHandleW(SystemViewerPath().c_str());
+    ASSERT_NE(nullptr, viewer) << "the viewer is loaded";
+    ASSERT_EQ(1u, route.entryLookups.size());
+    EXPECT_EQ(viewer, route.entryLookups[0]) << "HtmlHelpW is taken from that file";
+    EXPECT_EQ(1u, route.requests.size());
+}
+
+TEST_F(HtmlContextHelp, TheResultSaysWhetherAPopupOpened)
+{
+    route.answer = nullptr;
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    EXPECT_EQ(FALSE, F1(info)) << "HtmlHelpW opened no window";
+    EXPECT_EQ(1u, route.requests.size());
+    EXPECT_TRUE(helpRequests.empty()) << "a popup HTML Help did not show is not asked of WinHelp";
+}
+
+TEST_F(HtmlContextHelp, WinHelpServesWhenHtmlHelpCannot)
+{
+    struct Case {
+        const char* what;
+        const char* helpFile;
+        bool failLoad;
+        bool noEntry;
+    } cases[] = {
+        {"no svcwinhlp.chm beside svcwinhlp.hlp", "svcwinhlp", false, false},
+        {"a hhctrl.ocx that cannot be loaded", "svchelp", true, false},
+        {"a hhctrl.ocx without HtmlHelpW", "svchelp", false, true},
+    };
+    for (const Case& c : cases) {
+        route.failLoad = c.failLoad;
+        route.noEntry = c.noEntry;
+        route.requests.clear();
+        helpRequests.clear();
+        settings.Set("PSHelpFile", c.helpFile);
+        std::wstring name(c.helpFile, c.helpFile + strlen(c.helpFile));
+        HWND button = GetDlgItem(window, IDC_ALIGN_BUTTON);
+        HELPINFO info = HelpOn(button, IDC_ALIGN_BUTTON);
+        EXPECT_EQ(TRUE, F1(info)) << "the WinHelpW result with " << c.what;
+        EXPECT_EQ(TRUE, RightClick(button, {0, 0})) << c.what;
+        EXPECT_TRUE(route.requests.empty()) << "no HtmlHelpW request with " << c.what;
+        ASSERT_EQ(2u, helpRequests.size()) << "both requests go to WinHelpW with " << c.what;
+        for (const HelpRequest& request : helpRequests) {
+            EXPECT_EQ(button, request.window) << c.what;
+            EXPECT_EQ(HelpFile(L".hlp", name.c_str()), request.file) << c.what;
+            EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HelpIdTable), request.data) << c.what;
+        }
+        EXPECT_EQ(static_cast<UINT>(HELP_WM_HELP), helpRequests[0].command) << c.what;
+        EXPECT_EQ(static_cast<UINT>(HELP_CONTEXTMENU), helpRequests[1].command) << c.what;
+    }
+}
+
+TEST_F(HtmlContextHelp, AFolderNamedLikeTheHelpFileIsNoHelpFile)
+{
+    const std::wstring folder = HelpFile(L".chm", L"svcfolder");
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+        << "a folder in the driver directory, error " << GetLastError();
+    settings.Set("PSHelpFile", "svcfolder");
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_CLEAN_BUTTON), IDC_CLEAN_BUTTON);
+    EXPECT_EQ(TRUE, F1(info));
+    RemoveDirectoryW(folder.c_str());
+    EXPECT_TRUE(route.requests.empty()) << "no HtmlHelpW request";
+    ASSERT_EQ(1u, helpRequests.size());
+    EXPECT_EQ(HelpFile(L".hlp", L"svcfolder"), helpRequests[0].file);
+}
+
+TEST_F(HtmlContextHelp, WithoutADriverDirectoryAHelpFileAtTheRootOfADriveIsNotTaken)
+{
+    // The path without a directory is "\svchelp.chm": a file of that name at
+    // the root of the current drive.
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    const bool copied = CopyFileW(HelpFile(L".chm").c_str(), L"C:\\svchelp.chm", FALSE);
+    ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
+                       reinterpret_cast<void*>(&NoPrinterDriver));
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    const BOOL result = F1(info);
+    DeleteFileW(L"C:\\svchelp.chm");
+    SetCurrentDirectoryW(previous);
+    ASSERT_TRUE(copied) << "a help file at the root of drive C:";
+    ASSERT_TRUE(driver.Applied());
+    EXPECT_EQ(TRUE, result);
+    EXPECT_TRUE(route.loads.empty()) << "no viewer for a help file outside the driver directory";
+    EXPECT_TRUE(route.requests.empty());
+    ASSERT_EQ(1u, helpRequests.size()) << "WinHelpW, as without compiled help";
+    EXPECT_EQ(L"\\svchelp.hlp", helpRequests[0].file);
+}
+
+TEST_F(HtmlContextHelp, AnUnusableSettingLoadsNoViewer)
+{
+    for (const char* value : {static_cast<const char*>(nullptr), "", "..\\svchelp"}) {
+        if (value)
+            settings.Set("PSHelpFile", value);
+        else
+            settings.Remove("PSHelpFile");
+        HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+        SetLastError(SENTINEL);
+        EXPECT_EQ(FALSE, F1(info)) << (value ? value : "no setting");
+        EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER for " << (value ? value : "no setting");
+    }
+    EXPECT_TRUE(route.loads.empty());
+    EXPECT_TRUE(route.requests.empty());
+    EXPECT_TRUE(helpRequests.empty());
+}
+
+// Each in a process of its own, as ctest runs them: a viewer loaded before
+// would stay whatever the module does.
+TEST_F(HtmlContextHelp, TheViewerStaysLoadedForItsPopups)
+{
+    ExpectViewerLoadedAfterARequest();
+}
+
+TEST_F(HtmlContextHelp, TheViewerStaysLoadedForItsPopupsWhenItCannotBePinned)
+{
+    route.failPin = true;
+    ExpectViewerLoadedAfterARequest();
+}
+
+TEST_F(HtmlContextHelp, TheSystemsViewerAnswersWithoutHanging)
+{
+    // The real hhctrl.ocx, recorded on the way. Headless, a viewer that opened
+    // a window or started a program could block; the request runs on a thread
+    // of its own so that such a hang fails the test instead of holding it.
+    route.realViewer = true;
+    HWND button = GetDlgItem(window, IDC_ALIGN_BUTTON);
+    BOOL result = -1;
+    {
+        UiThread asker([&] {
+            HELPINFO info = HelpOn(button, IDC_ALIGN_BUTTON);
+            result = F1(info);
+        });
+        ASSERT_TRUE(asker.Join(20000)) << "F1 with the system's viewer did not return";
+    }
+    ASSERT_NE(nullptr, route.realHtmlHelp) << "the system's hhctrl.ocx has HtmlHelpW";
+    ExpectOneHtmlHelpRequest(button, HH_TP_HELP_WM_HELP, "F1 with the system's viewer");
+    EXPECT_EQ(route.realAnswer != nullptr, result == TRUE) << "the page answers what the viewer did";
+}
+
+// The help file the set-up installs, read through the system's own reader of
+// compiled help files: every topic of the page's table has its popup text.
+const CLSID CLSID_ITStorage = {0x5d02926a, 0x212e, 0x11d0, {0x9d, 0xf9, 0x00, 0xa0, 0xc9, 0x22, 0xe6, 0xec}};
+const IID IID_IITStorage = {0x88cc31de, 0x27ab, 0x11d0, {0x9d, 0xf9, 0x00, 0xa0, 0xc9, 0x22, 0xe6, 0xec}};
+
+// A file inside a compiled help file, or "" when it has none of that name.
+std::string ReadFromHelpFile(const std::wstring& helpFile, const wchar_t* name)
+{
+    std::string text;
+    IITStorage* reader = nullptr;
+    IStorage* storage = nullptr;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ITStorage, nullptr, CLSCTX_INPROC_SERVER, IID_IITStorage,
+                                   reinterpret_cast<void**>(&reader))) &&
+        SUCCEEDED(reader->StgOpenStorage(helpFile.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                         &storage)) &&
+        SUCCEEDED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+        char chunk[512];
+        ULONG got = 0;
+        while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &got)) && got > 0)
+            text.append(chunk, got);
+    }
+    if (stream)
+        stream->Release();
+    if (storage)
+        storage->Release();
+    if (reader)
+        reader->Release();
+    return text;
+}
+
+TEST(InstalledHelpFile, HoldsAPopupTextForEveryTopicOfThePage)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const std::wstring helpFile = DriverDirectoryOf(VIRTUAL_PRINTER) + L"\\svchelp.chm";
+    const std::string popups = ReadFromHelpFile(helpFile, L"cshelp.txt");
+    const std::string topicPage = ReadFromHelpFile(helpFile, L"services.htm");
+    CoUninitialize();
+    ASSERT_FALSE(popups.empty()) << "svchelp.chm in the driver directory holds cshelp.txt";
+    EXPECT_NE(std::string::npos, topicPage.find("<title>Services</title>")) << "and the topic page";
+    for (const DWORD* row = HelpIdTable; row[0] != 0; row += 2) {
+        const std::string topic = ".topic " + std::to_string(row[1]) + "\r\n";
+        const size_t at = popups.find(topic);
+        ASSERT_NE(std::string::npos, at) << "a popup for help id " << row[1] << ", its lines ended by CR LF";
+        const size_t text = at + topic.size();
+        const size_t end = popups.find("\r\n", text);
+        EXPECT_GT(end, text + 20) << "a sentence or more for help id " << row[1];
+    }
 }
 
 }  // namespace
