@@ -5,13 +5,13 @@
 // imports (in this program, which links the module's code statically): of
 // WinHelpW, and of the calls that lead to HtmlHelpW, and records the requests.
 #include <windows.h>
+#include <htmlhelp.h>
+#include <objbase.h>
 #include <winspool.h>
 
 #include <gtest/gtest.h>
 
-#include <htmlhelp.h>
-#include <objbase.h>
-
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -375,11 +375,8 @@ std::wstring SystemViewerPath()
 
 bool NamesTheViewer(const wchar_t* path)
 {
-    if (!path)
-        return false;
-    std::wstring name(path);
-    name = name.substr(name.find_last_of(L"\\/") == std::wstring::npos ? 0 : name.find_last_of(L"\\/") + 1);
-    return lstrcmpiW(name.c_str(), L"hhctrl.ocx") == 0;
+    const wchar_t* slash = path ? wcsrchr(path, L'\\') : nullptr;
+    return path && lstrcmpiW(slash ? slash + 1 : path, L"hhctrl.ocx") == 0;
 }
 
 struct Load {
