@@ -80,6 +80,12 @@ class Job:
         self._finish_raster(len(buf))
         if self.page is not None:
             self._close_page("the end of the job")
+        # A printer that gets nothing to do has been sent no job; the spooler
+        # delivers such a file when a writer gave up before its first packet.
+        if not buf:
+            raise pl.StreamError(0, "the job is empty (0 bytes)")
+        if not self.commands and not self.pml:
+            raise pl.StreamError(0, "the job carries no command and no management request, only empty data packets")
 
     def _data(self, offset, payload):
         if not payload:
@@ -315,6 +321,10 @@ def pml_line(oid, value):
     return "object %s = %d: %s" % (".".join(str(n) for n in oid), value, pl.pml_meaning(oid, value))
 
 
+def counted(count, noun):
+    return "%d %s%s" % (count, noun, "" if count == 1 else "s")
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="prtdecode", description="Check, list and render a printer job file.")
     parser.add_argument("job")
@@ -353,9 +363,10 @@ def main(argv=None):
     for b, a, c in job.alignments:
         print("alignment values: set A = %d, set B = %d, set C = %d" % (a, b, c))
     data_packets = sum(1 for _, kind, _ in job.packets if kind == pl.PACKET_DATA)
-    print("%d bytes, %d packets (%d commands, %d data), %d management requests, %d pages"
-          % (len(buf), len(job.packets), len(job.packets) - data_packets, data_packets,
-             len(job.pml), len(job.pages)))
+    print("%s, %s (%s, %d data), %s, %s"
+          % (counted(len(buf), "byte"), counted(len(job.packets), "packet"),
+             counted(len(job.packets) - data_packets, "command"), data_packets,
+             counted(len(job.pml), "management request"), counted(len(job.pages), "page")))
 
     def warn(message):
         print("warning: " + message, file=sys.stderr)
@@ -366,10 +377,30 @@ def main(argv=None):
         base = args.png[:-4] if args.png.lower().endswith(".png") else args.png
         for page in job.pages:
             path = "%s-%d.png" % (base, page.number)
-            render(page, path, args.dpi, warn)
+            try:
+                render(page, path, args.dpi, warn)
+            except OSError as e:
+                print("%s: cannot write page %d: %s" % (path, page.number, e.strerror), file=sys.stderr)
+                return 2
+            except ValueError as e:
+                print("%s: cannot render page %d: %s" % (args.job, page.number, e), file=sys.stderr)
+                return 1
             print("page %d: %s" % (page.number, path))
     return 0
 
 
+def run():
+    """main for the command line: a reader that stops early (prtdecode --list |
+    head) ends the listing without a traceback."""
+    try:
+        code = main()
+        sys.stdout.flush()
+    except BrokenPipeError:
+        # Python would flush again at exit and complain about the closed pipe.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        code = 128 + 13  # what a shell reports for a program ended by SIGPIPE
+    return code
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run())

@@ -6,6 +6,7 @@ import io
 import os
 import random
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -326,6 +327,75 @@ class RenderTest(unittest.TestCase):
         w, h, spal, srows = small
         self.assertEqual((1275, 1650), (w, h))
         self.assertEqual((0, 0, 0), spal[srows[2][37]], "ink wins when the preview shrinks the page")
+
+
+def job_file(folder, job, name="job.prn"):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(job)
+    return path
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_a_job_that_carries_nothing_is_refused(self):
+        cases = [("empty file", b"", "the job is empty (0 bytes)"),
+                 ("only empty data packets", pl.data(b"") * 3, "no command and no management request")]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, job, words in cases:
+                with self.subTest(name):
+                    with self.assertRaises(pl.StreamError) as caught:
+                        decode.Job(job)
+                    self.assertEqual(0, caught.exception.offset)
+                    self.assertIn(words, str(caught.exception))
+                    code, out, err = run_decoder(job_file(tmp, job))
+                    self.assertEqual(1, code, "an empty job must fail: %r" % out)
+                    self.assertIn("bad job: offset 0 (0x0): ", err)
+                    self.assertIn(words, err)
+                    self.assertNotIn("pages", out)
+
+    def test_the_summary_counts_in_singular_and_plural(self):
+        request = pl.pml_frame(pl.pml_set_request((1, 4, 1, 5, 1, 1), 100, signed=False))
+        page = opened_page() + pl.command(pl.END_PAGE)
+        cases = [
+            ("alignment values only", pl.command(pl.ALIGNMENT, 1, 2, 3, 0),
+             "12 bytes, 1 packet (1 command, 0 data), 0 management requests, 0 pages"),
+            ("a request only", request, "%d bytes, 0 packets (0 commands, 0 data), 1 management request, 0 pages"
+             % len(request)),
+            ("one page", page + pl.data(b""),
+             "%d bytes, 4 packets (3 commands, 1 data), 0 management requests, 1 page" % (len(page) + 4)),
+            ("two pages", page * 2,
+             "%d bytes, 6 packets (6 commands, 0 data), 0 management requests, 2 pages" % (2 * len(page))),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name, job, summary in cases:
+                with self.subTest(name):
+                    code, out, err = run_decoder(job_file(tmp, job))
+                    self.assertEqual((0, ""), (code, err))
+                    self.assertEqual(summary, out.splitlines()[-1])
+
+    def test_pictures_into_a_missing_folder_fail_with_a_message(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = job_file(tmp, opened_page() + pl.command(pl.END_PAGE))
+            out_base = os.path.join(tmp, "no", "such", "x")
+            code, _, err = run_decoder(path, "--png", out_base)
+        self.assertEqual(2, code)
+        self.assertEqual("%s-1.png: cannot write page 1: No such file or directory\n" % out_base, err)
+
+    def test_a_listing_read_only_in_part_ends_quietly(self):
+        many = opened_page() + pl.command(pl.SKIP, 1) * 20000 + pl.command(pl.END_PAGE)
+        with tempfile.TemporaryDirectory() as tmp:
+            path = job_file(tmp, many)
+            decoder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "decode.py")
+            reader = subprocess.Popen([sys.executable, "-B", decoder, path, "--list"],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            first = reader.stdout.readline()
+            reader.stdout.close()   # like head: the listing is far larger than the pipe holds
+            err = reader.stderr.read()
+            reader.stderr.close()
+            code = reader.wait(60)
+        self.assertEqual(b"       0  command PAGE_SETUP", first[:28])
+        self.assertEqual(b"", err, "no traceback, no message")
+        self.assertEqual(141, code, "the status of a program ended by a closed pipe")
 
 
 if __name__ == "__main__":
