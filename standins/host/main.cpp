@@ -2,12 +2,16 @@
 // interface does. See HOST_USAGE for the command line.
 #include <windows.h>
 #include <shellapi.h>
+#include <winspool.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DisplayCheck.h"
 #include "HostCommandLine.h"
+#include "LoadProblems.h"
 #include "ServicesHost.h"
 
 namespace {
@@ -25,6 +29,23 @@ std::vector<std::wstring> Arguments()
     return arguments;
 }
 
+// 0 when the printer can be opened, else the error: a printer that does not
+// exist would only show when the page first prints.
+DWORD PrinterOpenError(const std::wstring& name)
+{
+    HANDLE opened = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &opened, nullptr))
+        return GetLastError();
+    const std::unique_ptr<void, decltype(&ClosePrinter)> printer(opened, &ClosePrinter);
+    return ERROR_SUCCESS;
+}
+
+int Fail(const std::wstring& problem, int status)
+{
+    std::fwprintf(stderr, L"serviceshost: %ls\n", problem.c_str());
+    return status;
+}
+
 }  // namespace
 
 int main()
@@ -39,12 +60,21 @@ int main()
         return 1;
     }
     ServicesHost host(line.options);
-    if (host.Params().PrinterName().empty()) {
-        std::fputws(L"serviceshost: there is no default printer; name one with --printer\n", stderr);
-        return 1;
-    }
-    const int status = host.Run();
+    const std::wstring& printer = host.Params().PrinterName();
+    if (printer.empty())
+        return Fail(L"there is no default printer; name one with --printer", 1);
+    if (const DWORD error = PrinterOpenError(printer))
+        return Fail(L"cannot open the printer \"" + printer + L"\": " + DescribeError(error), 1);
+    const int status = host.Prepare();
     if (status != 0)
-        std::fwprintf(stderr, L"serviceshost: %ls\n", host.Problem().c_str());
-    return status;
+        return Fail(host.Problem(), status);
+    // Asked once the files have been checked, so that their faults show even without a display.
+    std::wstring noDisplay;
+    if (!CanShowWindows(noDisplay)) {
+        host.DeInit();
+        return Fail(noDisplay, 4);
+    }
+    if (host.ShowSheet() == -1)
+        return Fail(host.Problem(), 4);
+    return 0;
 }

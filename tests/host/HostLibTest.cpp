@@ -174,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, HostCommandLineRefuses,
     testing::Values(BadLine{"MissingValue", {L"--printer"}, L"--printer needs a value"},
                     BadLine{"UnknownOption", {L"--colour", L"red"}, L"unknown option --colour"},
+                    BadLine{"UnknownOptionAtTheEnd", {L"--printer", L"P", L"--bogus"}, L"unknown option --bogus"},
+                    BadLine{"UnknownShortOption", {L"-p", L"P"}, L"unknown option -p"},
                     BadLine{"Stray", {L"printer"}, L"unexpected argument printer"},
                     BadLine{"NoSettingsFile", {L"--settings", L"C:\\no\\such\\file.txt"}, L"cannot read settings file"},
                     BadLine{"UnknownSetting", {L"--settings", WriteFile(L"hostsettings-bad.txt", "Colour=red\n")},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PrintedJobs.h"
+#include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
@@ -85,7 +86,7 @@ TEST(ServicesHostRun, ReportsAModuleThatCannotBeLoaded)
     options.modulePath = L"nosuchmodule.dll";
     ServicesHost host(options);
     EXPECT_EQ(2, host.Run());
-    EXPECT_NE(std::wstring::npos, host.Problem().find(L"cannot load nosuchmodule.dll")) << host.Problem();
+    EXPECT_EQ(L"cannot load the Services module nosuchmodule.dll: file not found", host.Problem());
 }
 
 TEST(ServicesHostRun, GivesBackAPageWithoutTemplate)
@@ -95,6 +96,44 @@ TEST(ServicesHostRun, GivesBackAPageWithoutTemplate)
     EXPECT_TRUE(host.PageReleased());
     EXPECT_TRUE(host.DeInitResult()) << "the page it returned anyway was destroyed";
     EXPECT_EQ(0, host.Settings().References());
+    EXPECT_EQ(FileBesideProgram(L"hostnotemplate.dll") + L" has no dialog 206 (the Services page)", host.Problem());
 }
+
+struct UnusableFile {
+    const char* name;
+    const wchar_t* module;  // beside the test; null for services.dll
+    const wchar_t* resources;
+    int status;
+    std::wstring problem;
+};
+
+class ServicesHostNamesTheFile : public testing::TestWithParam<UnusableFile> {};
+
+TEST_P(ServicesHostNamesTheFile, AndWhatIsWrongWithIt)
+{
+    const UnusableFile& file = GetParam();
+    ServicesHostOptions options = TestHostOptions(file.resources);
+    if (file.module)
+        options.modulePath = FileBesideProgram(file.module);
+    ServicesHost host(options);
+    EXPECT_EQ(file.status, host.Run());
+    EXPECT_EQ(file.problem, host.Problem());
+    if (file.status == 3) {
+        EXPECT_EQ(host.InitError(), GetLastError()) << "looking at the resource DLL keeps ServicesInit's error";
+        EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), host.InitError());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ServicesHostNamesTheFile,
+    testing::Values(
+        UnusableFile{"MissingResourceDll", nullptr, L"nosuchres.dll", 3,
+                     L"cannot load the resource DLL " + FileBesideProgram(L"nosuchres.dll") + L": file not found"},
+        UnusableFile{"ModuleAsResourceDll", nullptr, L"services.dll", 3,
+                     FileBesideProgram(L"services.dll") + L" has no dialog 206 (the Services page)"},
+        UnusableFile{"ResourceDllAsModule", L"svcres.dll", L"svcres.dll", 2,
+                     FileBesideProgram(L"svcres.dll") +
+                         L" is not a Services module: it lacks ServicesInit, ServicesProxy or ServicesDeInit"}),
+    [](const testing::TestParamInfo<UnusableFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,9 +19,12 @@ extern const wchar_t HOST_USAGE[] =
     L"  --settings FILE    the three settings from a file of name=value lines\n"
     L"  --help             this text\n"
     L"\n"
-    L"Exit status: 0 when the sheet was shown and closed, 1 for a bad command line,\n"
-    L"2 when the module cannot be loaded, 3 when ServicesInit fails, 4 when the\n"
-    L"sheet cannot be shown.\n";
+    L"The sheet needs a display: under Wine a working X display (DISPLAY).\n"
+    L"\n"
+    L"Exit status: 0 when the sheet was shown and closed, 1 for a bad command line\n"
+    L"or a printer that cannot be opened, 2 when the module cannot be loaded, 3 when\n"
+    L"ServicesInit fails (the message names the file at fault), 4 when the sheet\n"
+    L"cannot be shown (no display, for one).\n";
 
 namespace {
 
@@ -56,6 +59,22 @@ std::string Trim(const std::string& text)
 
 HostCommandLine ParseHostCommandLine(const std::vector<std::wstring>& arguments)
 {
+    using Setter = void (*)(HostCommandLine&, const std::wstring&);
+    struct Option {
+        const wchar_t* name;
+        Setter set;
+    };
+    static const Option OPTIONS[] = {
+        {L"--printer", [](HostCommandLine& to, const std::wstring& v) { to.options.printerName = v; }},
+        {L"--module", [](HostCommandLine& to, const std::wstring& v) { to.options.modulePath = v; }},
+        {L"--resources", [](HostCommandLine& to, const std::wstring& v) { to.options.resourcePath = v; }},
+        {L"--help-file", [](HostCommandLine& to, const std::wstring& v) { to.options.helpFile = ToAnsi(v); }},
+        {L"--scp-dll", [](HostCommandLine& to, const std::wstring& v) { to.options.scpDll = ToAnsi(v); }},
+        {L"--scp-data", [](HostCommandLine& to, const std::wstring& v) { to.options.scpData = ToAnsi(v); }},
+        {L"--settings",
+         [](HostCommandLine& to, const std::wstring& v) { ReadHostSettingsFile(v, to.options, to.error); }},
+    };
+
     HostCommandLine line;
     line.options.modulePath = FileBesideProgram(L"services.dll");
     line.options.resourcePath = FileBesideProgram(L"svcres.dll");
@@ -66,31 +85,25 @@ HostCommandLine ParseHostCommandLine(const std::vector<std::wstring>& arguments)
             line.showUsage = true;
             continue;
         }
-        if (name.compare(0, 2, L"--") != 0) {
+        if (name.empty() || name[0] != L'-') {
             line.error = L"unexpected argument " + name;
+            break;
+        }
+        const Option* option = nullptr;
+        for (const Option& known : OPTIONS) {
+            if (name == known.name)
+                option = &known;
+        }
+        // An unknown name is refused as such, whether a value follows or not.
+        if (!option) {
+            line.error = L"unknown option " + name;
             break;
         }
         if (i + 1 >= arguments.size()) {
             line.error = name + L" needs a value";
             break;
         }
-        const std::wstring& value = arguments[++i];
-        if (name == L"--printer")
-            line.options.printerName = value;
-        else if (name == L"--module")
-            line.options.modulePath = value;
-        else if (name == L"--resources")
-            line.options.resourcePath = value;
-        else if (name == L"--help-file")
-            line.options.helpFile = ToAnsi(value);
-        else if (name == L"--scp-dll")
-            line.options.scpDll = ToAnsi(value);
-        else if (name == L"--scp-data")
-            line.options.scpData = ToAnsi(value);
-        else if (name == L"--settings")
-            ReadHostSettingsFile(value, line.options, line.error);
-        else
-            line.error = L"unknown option " + name;
+        option->set(line, arguments[++i]);
     }
     return line;
 }

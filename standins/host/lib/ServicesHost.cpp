@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "LoadProblems.h"
+
 // The common controls copy a page record of dwSize bytes, so the host's own
 // data travels after the standard part and comes back to the page callback.
 struct ServicesHost::SheetPage {
@@ -21,7 +23,7 @@ std::wstring PrinterOrDefault(const std::wstring& name)
 
 std::wstring Describe(const std::wstring& what, DWORD error)
 {
-    return what + L" (error " + std::to_wstring(error) + L")";
+    return what + L": " + DescribeError(error);
 }
 
 }  // namespace
@@ -67,15 +69,18 @@ bool ServicesHost::Load()
         return true;
     module = LoadLibraryW(options.modulePath.c_str());
     if (!module) {
-        problem = Describe(L"cannot load " + options.modulePath, GetLastError());
+        const DWORD error = GetLastError();
+        problem = L"cannot load the Services module " + options.modulePath + L": " +
+                  DescribeLoadFailure(options.modulePath, error);
+        SetLastError(error);
         return false;
     }
     init = reinterpret_cast<ServicesInitFn>(GetProcAddress(module, "ServicesInit"));
     proxy = reinterpret_cast<ServicesProxyFn>(GetProcAddress(module, "ServicesProxy"));
     deInit = reinterpret_cast<ServicesDeInitFn>(GetProcAddress(module, "ServicesDeInit"));
     if (!init || !proxy || !deInit) {
-        problem = Describe(options.modulePath + L" lacks ServicesInit, ServicesProxy or ServicesDeInit",
-                           ERROR_PROC_NOT_FOUND);
+        problem = options.modulePath + L" is not a Services module: it lacks ServicesInit, ServicesProxy or "
+                  L"ServicesDeInit";
         FreeLibrary(module);
         module = nullptr;
         init = nullptr;
@@ -97,8 +102,14 @@ BOOL ServicesHost::Init()
                       &page, &dialogTemplate);
     initError = initResult ? ERROR_SUCCESS : GetLastError();
     released = false;
-    if (!initResult)
-        problem = Describe(L"ServicesInit failed", initError);
+    if (!initResult) {
+        // The module answers with an error number only; the host looks at its
+        // resource DLL itself to say which file is at fault.
+        problem = ResourceDllProblem(options.resourcePath);
+        if (problem.empty())
+            problem = Describe(L"ServicesInit failed", initError);
+        SetLastError(initError);
+    }
     return initResult;
 }
 
@@ -152,7 +163,7 @@ BOOL ServicesHost::DeInit()
     return deInitResult;
 }
 
-int ServicesHost::Run(HWND owner)
+int ServicesHost::Prepare()
 {
     if (!Load())
         return 2;
@@ -160,6 +171,14 @@ int ServicesHost::Run(HWND owner)
         DeInit();
         return 3;
     }
+    return 0;
+}
+
+int ServicesHost::Run(HWND owner)
+{
+    const int status = Prepare();
+    if (status != 0)
+        return status;
     if (ShowSheet(owner) == -1)
         return 4;
     return 0;

@@ -53,7 +53,10 @@ public:
     INT_PTR ShowSheet(HWND owner = nullptr);
     // ServicesDeInit of the page Init returned, unless the sheet released it already.
     BOOL DeInit();
-    // Load, Init and ShowSheet; 0 when the sheet was shown and closed, else a
+    // Load and Init: 0 when the page is ready to show, else Run's code (2 or 3),
+    // with what went wrong in Problem().
+    int Prepare();
+    // Prepare and ShowSheet; 0 when the sheet was shown and closed, else a
     // nonzero code, with what went wrong in Problem().
     int Run(HWND owner = nullptr);
 
