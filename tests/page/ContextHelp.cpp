@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "HtmlHelpRoute.h"
 #include "ImportPatch.h"
 #include "ProgramFolder.h"
 #include "TestHost.h"
 #include "page/ContextHelp.h"
 #include "page/HostServicesPage.h"
-#include "page/HtmlHelpLibrary.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 
@@ -361,104 +361,7 @@ TEST_F(ContextHelp, HelpFilePathRefusesMissingNames)
 
 // HTML Help: the help file of the stand-in driver, svchelp.chm, lies in the
 // virtual printer's driver directory (scripts/prepare-prefix puts it there).
-// The test stands between the module and hhctrl.ocx by taking the module's
-// imports of LoadLibraryExW and GetProcAddress: it sees which file is loaded,
-// can refuse it or its HtmlHelpW, and hands out a recorder in place of
-// HtmlHelpW, so that no viewer runs.
-
-std::wstring SystemViewerPath()
-{
-    wchar_t directory[MAX_PATH] = {};
-    GetSystemDirectoryW(directory, MAX_PATH);
-    return std::wstring(directory) + L"\\hhctrl.ocx";
-}
-
-bool NamesTheViewer(const wchar_t* path)
-{
-    const wchar_t* slash = path ? wcsrchr(path, L'\\') : nullptr;
-    return path && lstrcmpiW(slash ? slash + 1 : path, L"hhctrl.ocx") == 0;
-}
-
-struct Load {
-    std::wstring path;
-    DWORD flags;
-};
-
-// The way to HtmlHelpW as the test arranges it, and what went along it.
-struct HtmlHelpRoute {
-    // Arrangements.
-    bool failLoad = false;     // hhctrl.ocx cannot be loaded
-    bool noEntry = false;      // hhctrl.ocx has no HtmlHelpW
-    bool realViewer = false;   // HtmlHelpW is the real one, recorded on the way
-    bool failPin = false;      // hhctrl.ocx cannot be pinned
-    HWND answer = nullptr;     // what the recorder answers
-    // Observations.
-    std::vector<Load> loads;              // of hhctrl.ocx, by any path
-    std::vector<HMODULE> entryLookups;    // modules asked for HtmlHelpW
-    std::vector<HelpRequest> requests;
-    HWND realAnswer = nullptr;
-    int pinAttempts = 0;
-    // Through to the system.
-    decltype(&LoadLibraryExW) loadLibrary = nullptr;
-    decltype(&GetProcAddress) getProcAddress = nullptr;
-    decltype(&GetModuleHandleExW) getModuleHandleEx = nullptr;
-    HtmlHelpFn realHtmlHelp = nullptr;
-};
-
-HtmlHelpRoute route;
-
-HMODULE WINAPI RoutedLoadLibraryExW(LPCWSTR path, HANDLE file, DWORD flags)
-{
-    if (NamesTheViewer(path)) {
-        route.loads.push_back({path, flags});
-        if (route.failLoad) {
-            SetLastError(ERROR_MOD_NOT_FOUND);
-            return nullptr;
-        }
-    }
-    return route.loadLibrary(path, file, flags);
-}
-
-HWND WINAPI RecordingHtmlHelp(HWND window, LPCWSTR file, UINT command, DWORD_PTR data)
-{
-    route.requests.push_back({window, file ? file : L"(null)", command, data});
-    return route.answer;
-}
-
-HWND WINAPI RecordedRealHtmlHelp(HWND window, LPCWSTR file, UINT command, DWORD_PTR data)
-{
-    route.requests.push_back({window, file ? file : L"(null)", command, data});
-    route.realAnswer = route.realHtmlHelp(window, file, command, data);
-    return route.realAnswer;
-}
-
-FARPROC WINAPI RoutedGetProcAddress(HMODULE module, LPCSTR name)
-{
-    if (!IS_INTRESOURCE(name) && lstrcmpA(name, "HtmlHelpW") == 0) {
-        route.entryLookups.push_back(module);
-        if (route.noEntry) {
-            SetLastError(ERROR_PROC_NOT_FOUND);
-            return nullptr;
-        }
-        if (route.realViewer) {
-            route.realHtmlHelp = reinterpret_cast<HtmlHelpFn>(route.getProcAddress(module, name));
-            return route.realHtmlHelp ? reinterpret_cast<FARPROC>(&RecordedRealHtmlHelp) : nullptr;
-        }
-        return reinterpret_cast<FARPROC>(&RecordingHtmlHelp);
-    }
-    return route.getProcAddress(module, name);
-}
-
-BOOL WINAPI RoutedGetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module)
-{
-    if (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)
-        ++route.pinAttempts;
-    if (route.failPin && (flags & GET_MODULE_HANDLE_EX_FLAG_PIN)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    return route.getModuleHandleEx(flags, name, module);
-}
+// The route stands between the module's code and hhctrl.ocx.
 
 BOOL WINAPI NoPrinterDriver(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD)
 {
@@ -468,20 +371,9 @@ BOOL WINAPI NoPrinterDriver(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD)
 
 class HtmlContextHelp : public ContextHelp {
 protected:
-    // The patches are in place from here on, and other code of the program
-    // calls through them too.
-    HtmlContextHelp()
-    {
-        route = HtmlHelpRoute();
-        route.loadLibrary = loadLibrary.Original<decltype(&LoadLibraryExW)>();
-        route.getProcAddress = getProcAddress.Original<decltype(&GetProcAddress)>();
-        route.getModuleHandleEx = getModuleHandleEx.Original<decltype(&GetModuleHandleExW)>();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(loadLibrary.Applied() && getProcAddress.Applied() && getModuleHandleEx.Applied())
-            << "the test program imports the calls that lead to HtmlHelpW";
+        ASSERT_TRUE(route.Applied()) << "the test program imports the calls that lead to HtmlHelpW";
         ContextHelp::SetUp();
         if (HasFatalFailure())
             return;
@@ -511,7 +403,7 @@ protected:
 
     void ExpectViewerLoadedAfterARequest()
     {
-        const std::wstring viewer = SystemViewerPath();
+        const std::wstring viewer = HtmlHelpRoute::SystemViewerPath();
         if (GetModuleHandleW(viewer.c_str()))
             GTEST_SKIP() << "hhctrl.ocx was loaded before the test; run it on its own";
         HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
@@ -520,12 +412,7 @@ protected:
         EXPECT_NE(nullptr, GetModuleHandleW(viewer.c_str())) << "hhctrl.ocx is still loaded after the request";
     }
 
-    ImportPatch loadLibrary{GetModuleHandleW(nullptr), "kernel32.dll", "LoadLibraryExW",
-                            reinterpret_cast<void*>(&RoutedLoadLibraryExW)};
-    ImportPatch getProcAddress{GetModuleHandleW(nullptr), "kernel32.dll", "GetProcAddress",
-                               reinterpret_cast<void*>(&RoutedGetProcAddress)};
-    ImportPatch getModuleHandleEx{GetModuleHandleW(nullptr), "kernel32.dll", "GetModuleHandleExW",
-                                  reinterpret_cast<void*>(&RoutedGetModuleHandleExW)};
+    HtmlHelpRoute route{GetModuleHandleW(nullptr)};
 };
 
 TEST_F(HtmlContextHelp, F1OnAButtonOrTextWithATopicShowsItsPopupFromTheHelpFile)
@@ -563,10 +450,10 @@ TEST_F(HtmlContextHelp, TheViewerIsTheSystemDirectorysOwn)
     HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
     EXPECT_EQ(TRUE, F1(info));
     ASSERT_EQ(1u, route.loads.size()) << "hhctrl.ocx is loaded once for the request";
-    EXPECT_EQ(SystemViewerPath(), route.loads[0].path) << "by its full path in the system directory, never searched";
+    EXPECT_EQ(HtmlHelpRoute::SystemViewerPath(), route.loads[0].path) << "by its full path in the system directory, never searched";
     EXPECT_EQ(static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH), route.loads[0].flags)
         << "its own imports looked for beside it first";
-    const HMODULE viewer = GetModuleHandleW(SystemViewerPath().c_str());
+    const HMODULE viewer = GetModuleHandleW(HtmlHelpRoute::SystemViewerPath().c_str());
     ASSERT_NE(nullptr, viewer) << "the viewer is loaded";
     ASSERT_EQ(1u, route.entryLookups.size());
     EXPECT_EQ(viewer, route.entryLookups[0]) << "HtmlHelpW is taken from that file";
@@ -699,7 +586,6 @@ TEST_F(HtmlContextHelp, TheSystemsViewerAnswersWithoutHanging)
         });
         ASSERT_TRUE(asker.Join(20000)) << "F1 with the system's viewer did not return";
     }
-    ASSERT_NE(nullptr, route.realHtmlHelp) << "the system's hhctrl.ocx has HtmlHelpW";
     ExpectOneHtmlHelpRequest(button, HH_TP_HELP_WM_HELP, "F1 with the system's viewer");
     EXPECT_EQ(route.realAnswer != nullptr, result == TRUE) << "the page answers what the viewer did";
 }
