@@ -80,8 +80,8 @@ class Job:
         self._finish_raster(len(buf))
         if self.page is not None:
             self._close_page("the end of the job")
-        # A printer that gets nothing to do has been sent no job; the spooler
-        # delivers such a file when a writer gave up before its first packet.
+        # Without a single command or request the printer has nothing to do:
+        # whatever produced such a file did not send a job.
         if not buf:
             raise pl.StreamError(0, "the job is empty (0 bytes)")
         if not self.commands and not self.pml:
