@@ -2,6 +2,8 @@
 
 #include "entry/SrvChain.h"
 #include "page/ServicesPage.h"
+#include "page/TaskPictures.h"
+#include "resources/PictureTemplate.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
 
@@ -19,7 +21,8 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
             } else {
                 // The new dialog records itself here at WM_INITDIALOG.
                 entry->dialogWindow = nullptr;
-                result = static_cast<int>(DialogBoxIndirectParamW(instance, dialogTemplate, owner, procedure,
+                const CPictureTemplate shown(dialogTemplate);
+                result = static_cast<int>(DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure,
                                                                   reinterpret_cast<LPARAM>(this)));
             }
         }
@@ -54,12 +57,18 @@ CServicesPage* FindTaskDialogPage(HWND dialog, UINT message, WPARAM, LPARAM lPar
 
 namespace {
 
-// Forwards one message to the page's procedure for the dialog. The system calls
-// the thunks, so nothing may leave them by a raise.
+// Forwards one message to the page's procedure for the dialog. The pictures
+// are sized first, so that every page class shows them alike and its own
+// procedure meets the dialog as the user will see it. The system calls the
+// thunks, so nothing may leave them by a raise.
 INT_PTR Forward(BOOL (CServicesPage::*procedure)(HWND, UINT, WPARAM, LPARAM), HWND dialog, UINT message,
                 WPARAM wParam, LPARAM lParam)
 {
     try {
+        if (message == WM_INITDIALOG)
+            FitTaskPictures(dialog);
+        else if (message == WM_DESTROY)
+            ReleaseTaskPictures(dialog);
         CServicesPage* page = FindTaskDialogPage(dialog, message, wParam, lParam);
         return page ? (page->*procedure)(dialog, message, wParam, lParam) : FALSE;
     } catch (...) {

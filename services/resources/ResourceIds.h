@@ -44,6 +44,13 @@
 #define IDI_SERVICES            271
 #define IDB_ALIGN_RESULT        287
 #define IDB_CLEAN_RESULT        295
+/* Each picture twice as large, at its id + IDB_SOURCE_OFFSET (the module
+   itself): the source from which the module draws it at its control's size */
+#define IDB_SOURCE_OFFSET       1000
+#define IDB_ALIGN_INTRO_SOURCE  1269
+#define IDB_CLEAN_INTRO_SOURCE  1270
+#define IDB_ALIGN_RESULT_SOURCE 1287
+#define IDB_CLEAN_RESULT_SOURCE 1295
 
 /* Controls of dialog 206 */
 #define IDC_NOTICE              103

@@ -1,12 +1,14 @@
 // Shows one dialog of the driver's resource DLL the way the Services module
 // would, so that a script can photograph it: the template comes from
 // svcres.dll, the instance is services.dll (whose pictures and icon the
-// dialog names). The page template is shown inside a real property sheet.
+// dialog names), and the pictures are drawn at their controls' size by the
+// module's own code. The page template is shown inside a real property sheet.
 //
 // Usage: gallery.exe DIALOG-ID READY-FILE
 // Once the dialog is drawn, READY-FILE receives "width height left top" of
-// the window on the screen; the program ends when READY-FILE.done appears
-// (or after a minute).
+// the window on the screen, then one line "picture ID W H CW CH" per picture:
+// the bitmap's size and its control's client size. The program ends when
+// READY-FILE.done appears (or after a minute).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,6 +16,8 @@
 #include <cwchar>
 #include <string>
 
+#include "page/TaskPictures.h"
+#include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -37,6 +41,17 @@ INT_PTR CALLBACK ShownDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG;
 }
+
+INT_PTR CALLBACK TaskDialogShownProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        FitTaskPictures(dialog);
+    else if (message == WM_DESTROY)
+        ReleaseTaskPictures(dialog);
+    return message == WM_INITDIALOG;
+}
+
+const int kPictures[] = {IDB_ALIGN_INTRO, IDB_CLEAN_INTRO, IDB_ALIGN_RESULT, IDB_CLEAN_RESULT};
 
 HWND ShowPropertySheet(HINSTANCE instance, const DLGTEMPLATE* page)
 {
@@ -65,6 +80,18 @@ bool WriteReady(const std::wstring& file, HWND window)
     if (!out)
         return false;
     fprintf(out, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+    for (int id : kPictures) {
+        HWND control = GetDlgItem(window, id);
+        if (!control)
+            continue;
+        BITMAP shape = {};
+        auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        if (!bitmap || !GetObjectW(bitmap, sizeof(shape), &shape))
+            shape = BITMAP{};
+        RECT area = {};
+        GetClientRect(control, &area);
+        fprintf(out, "picture %d %ld %ld %ld %ld\n", id, shape.bmWidth, shape.bmHeight, area.right, area.bottom);
+    }
     fclose(out);
     // Renamed into place so that the script never reads half a line.
     return MoveFileExW((file + L".part").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
@@ -99,8 +126,9 @@ int wmain(int argc, wchar_t** argv)
     if (!dialog)
         return Fail("no such dialog in svcres.dll", GetLastError());
 
+    const CPictureTemplate shown(dialog);
     HWND window = id == IDD_SERVICES ? ShowPropertySheet(services, dialog)
-                                     : CreateDialogIndirectParamW(services, dialog, nullptr, ShownDialogProc, 0);
+                                     : CreateDialogIndirectParamW(services, shown.Get(), nullptr, TaskDialogShownProc, 0);
     if (!window)
         return Fail("the dialog cannot be created", GetLastError());
     SetWindowPos(window, HWND_TOP, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -8,7 +8,9 @@
   dotted line;
 - services.ico (271): a small printer with its cartridge.
 
-Bitmaps are 120 x 170 pixels, 4 bits per pixel, on the 16-colour palette."""
+Bitmaps are 120 x 170 pixels, 4 bits per pixel, on the 16-colour palette.
+Each picture also comes twice as large (align-2x.bmp, ...): the source from
+which the module scales a picture to the size its dialog gives it."""
 
 import os
 import struct
@@ -25,22 +27,34 @@ BLACK, DARK_RED, DARK_GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER = range(8)
 GREY, RED, GREEN, YELLOW, BLUE, MAGENTA, CYAN, WHITE = range(8, 16)
 
 WIDTH, HEIGHT = 120, 170
+SOURCE_SCALE = 2
 
 
 class Canvas:
-    def __init__(self, width, height, fill):
-        self.width, self.height = width, height
-        self.px = [[fill] * width for _ in range(height)]
+    """A picture drawn on the 120 x 170 grid of the dialogs' pictures and
+    stored `scale` times larger: rectangles fill whole grid cells, lines and
+    polygons are traced at the stored resolution, so diagonals stay fine in
+    the larger copy."""
+
+    def __init__(self, width, height, fill, scale=1):
+        self.scale = scale
+        self.width, self.height = width * scale, height * scale
+        self.px = [[fill] * self.width for _ in range(self.height)]
+
+    def fill(self, x0, y0, x1, y1, c):
+        """Fills stored pixels x0..x1 - 1, y0..y1 - 1."""
+        for y in range(max(y0, 0), min(y1, self.height)):
+            row = self.px[y]
+            for x in range(max(x0, 0), min(x1, self.width)):
+                row[x] = c
 
     def dot(self, x, y, c):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.px[y][x] = c
+        self.rect(x, y, x, y, c)
 
     def rect(self, x0, y0, x1, y1, c):
-        """Fills x0..x1, y0..y1 inclusive."""
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.dot(x, y, c)
+        """Fills grid cells x0..x1, y0..y1 inclusive."""
+        s = self.scale
+        self.fill(x0 * s, y0 * s, (x1 + 1) * s, (y1 + 1) * s, c)
 
     def frame(self, x0, y0, x1, y1, c):
         self.rect(x0, y0, x1, y0, c)
@@ -49,11 +63,14 @@ class Canvas:
         self.rect(x1, y0, x1, y1, c)
 
     def line(self, x0, y0, x1, y1, c):
+        """A line one grid cell wide from cell (x0, y0) to cell (x1, y1)."""
+        s = self.scale
+        x0, y0, x1, y1 = x0 * s, y0 * s, x1 * s, y1 * s
         dx, dy = abs(x1 - x0), -abs(y1 - y0)
         sx, sy = (1 if x1 > x0 else -1), (1 if y1 > y0 else -1)
         err = dx + dy
         while True:
-            self.dot(x0, y0, c)
+            self.fill(x0, y0, x0 + s, y0 + s, c)
             if (x0, y0) == (x1, y1):
                 return
             e2 = 2 * err
@@ -65,24 +82,19 @@ class Canvas:
                 y0 += sy
 
     def polygon(self, points, c):
-        """Fills a polygon by scanlines through pixel centres."""
+        """Fills a polygon given in grid units, by scanlines through the
+        centres of the stored pixels."""
+        s = self.scale
         ys = [p[1] for p in points]
-        for y in range(int(min(ys)), int(max(ys)) + 1):
-            cy = y + 0.5
+        for y in range(int(min(ys) * s), int(max(ys) * s) + 1):
+            cy = (y + 0.5) / s
             xs = []
             for (xa, ya), (xb, yb) in zip(points, points[1:] + points[:1]):
                 if (ya <= cy < yb) or (yb <= cy < ya):
                     xs.append(xa + (cy - ya) * (xb - xa) / (yb - ya))
             xs.sort()
             for a, b in zip(xs[::2], xs[1::2]):
-                for x in range(int(round(a)), int(round(b))):
-                    self.dot(x, y, c)
-
-    def ellipse(self, cx, cy, rx, ry, c):
-        for y in range(int(cy - ry), int(cy + ry) + 1):
-            for x in range(int(cx - rx), int(cx + rx) + 1):
-                if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1:
-                    self.dot(x, y, c)
+                self.fill(int(round(a * s)), y, int(round(b * s)), y + 1, c)
 
 
 def sheet(cv, x0, y0, x1, y1):
@@ -124,8 +136,8 @@ def pattern_pair(cv, x, y, offset, colour):
     cv.rect(x + 13, y, x + 19, y, BLACK)
 
 
-def align_picture():
-    cv = Canvas(WIDTH, HEIGHT, SILVER)
+def align_picture(scale=1):
+    cv = Canvas(WIDTH, HEIGHT, SILVER, scale)
     # Carriage rail and the two cartridges on it.
     cv.rect(4, 30, 115, 33, GREY)
     cv.rect(4, 30, 115, 30, WHITE)
@@ -149,8 +161,8 @@ def align_picture():
     return cv
 
 
-def aligned_picture():
-    cv = Canvas(WIDTH, HEIGHT, SILVER)
+def aligned_picture(scale=1):
+    cv = Canvas(WIDTH, HEIGHT, SILVER, scale)
     sheet(cv, 10, 8, 106, 162)
     # The square: top and bottom colour-black-colour, sides black-colour-black.
     x0, x1, y0, y1 = 30, 86, 22, 78
@@ -216,20 +228,20 @@ def test_print(cv, streaks):
     return cv
 
 
-def streaky_picture():
+def streaky_picture(scale=1):
     streaks = [(37, 37, 12, 104), (44, 45, 12, 104), (58, 58, 12, 104),
                (69, 69, 12, 104), (75, 76, 12, 104), (97, 97, 12, 104),
                (101, 102, 12, 104), (108, 108, 12, 104), (113, 114, 12, 104),
                (133, 133, 12, 104), (139, 141, 12, 104), (153, 153, 12, 104)]
-    cv = test_print(Canvas(WIDTH, HEIGHT, SILVER), streaks)
+    cv = test_print(Canvas(WIDTH, HEIGHT, SILVER, scale), streaks)
     # Yellow has run dry on part of its box, magenta shows a wide gap.
     cv.rect(61, 92, 80, 104, WHITE)
     cv.rect(37, 128, 56, 134, WHITE)
     return cv
 
 
-def clean_picture():
-    return test_print(Canvas(WIDTH, HEIGHT, SILVER), [])
+def clean_picture(scale=1):
+    return test_print(Canvas(WIDTH, HEIGHT, SILVER, scale), [])
 
 
 def icon_picture():
@@ -297,19 +309,24 @@ def ico_bytes(cv):
     return directory + entry + image
 
 
+PICTURES = {
+    "align": align_picture,
+    "aligned": aligned_picture,
+    "streaky": streaky_picture,
+    "clean": clean_picture,
+}
+
+
 def main(argv):
     if len(argv) != 2:
         print("usage: make_images.py OUTDIR", file=sys.stderr)
         return 2
     out = argv[1]
     os.makedirs(out, exist_ok=True)
-    files = {
-        "align.bmp": bmp_bytes(align_picture()),
-        "aligned.bmp": bmp_bytes(aligned_picture()),
-        "streaky.bmp": bmp_bytes(streaky_picture()),
-        "clean.bmp": bmp_bytes(clean_picture()),
-        "services.ico": ico_bytes(icon_picture()),
-    }
+    files = {"services.ico": ico_bytes(icon_picture())}
+    for name, draw in PICTURES.items():
+        files[name + ".bmp"] = bmp_bytes(draw())
+        files[name + "-%dx.bmp" % SOURCE_SCALE] = bmp_bytes(draw(SOURCE_SCALE))
     for name, content in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(content)

@@ -1,0 +1,31 @@
+#pragma once
+#include <windows.h>
+
+#include "support/MemBlock.h"
+
+// A dialog template as the module shows it: a copy of the resource DLL's
+// template in which each picture keeps the size the template gives it. A
+// picture is a static SS_BITMAP control that names its bitmap by number, the
+// number being its own control id; the dialog manager would shrink or grow such
+// a control to the bitmap's pixels, which do not follow the dialog's font and
+// scaling. In the copy it carries SS_REALSIZECONTROL, so it keeps its rectangle
+// and FitTaskPictures can draw the picture at that size. Both template layouts
+// (DLGTEMPLATE and DLGTEMPLATEEX) are read; when a template cannot be read, or
+// the copy cannot be made, Get returns the original.
+class CPictureTemplate final {
+public:
+    explicit CPictureTemplate(const DLGTEMPLATE* original);
+    ~CPictureTemplate();
+    CPictureTemplate(const CPictureTemplate&) = delete;
+    CPictureTemplate& operator=(const CPictureTemplate&) = delete;
+
+    const DLGTEMPLATE* Get() const { return shown; }
+    // How many pictures the copy marks (0 when Get is the original).
+    int Pictures() const { return pictures; }
+
+private:
+    CMemBlock copy;
+    const DLGTEMPLATE* shown;
+    int pictures;
+    bool locked;
+};
