@@ -7,5 +7,7 @@
 #define TEST_STREAM         5
 #define TEST_DATA           7
 #define TEST_DIALOG         9
+#define TEST_PICTURES       12    /* DIALOG layout */
+#define TEST_PICTURES_EX    13    /* DIALOGEX layout */
 
 #endif

@@ -42,6 +42,28 @@ class ImageFileTest(unittest.TestCase):
                 pictures[name] = pixels
         self.assertEqual(4, len(set(pictures.values())), "four different pictures")
 
+    def test_each_picture_has_a_source_twice_as_large_at_4_bits(self):
+        for name in ("align", "aligned", "streaky", "clean"):
+            with self.subTest(name):
+                data = self.read(name + "-2x.bmp")
+                magic, size, _, _, offset = struct.unpack_from("<2sIHHI", data)
+                self.assertEqual((b"BM", len(data), 118), (magic, size, offset))
+                header, width, height, planes, bits, compression, image, _, _, used, _ = \
+                    struct.unpack_from("<IiiHHIIiiII", data, 14)
+                self.assertEqual((40, 240, 340, 1, 4, 0, 16), (header, width, height, planes, bits, compression, used))
+                self.assertEqual(120 * 340, image)
+
+    def test_the_larger_source_is_the_same_picture(self):
+        """Every 2 x 2 block of the source is the colour of its pixel in the
+        picture, except where a slanted edge runs through it."""
+        for name, draw in make_images.PICTURES.items():
+            with self.subTest(name):
+                small, large = draw(), draw(make_images.SOURCE_SCALE)
+                self.assertEqual((240, 340), (large.width, large.height))
+                same = sum(1 for y in range(small.height) for x in range(small.width)
+                           if all(large.px[2 * y + j][2 * x + i] == small.px[y][x] for i in (0, 1) for j in (0, 1)))
+                self.assertGreater(same / (small.width * small.height), 0.99)
+
     def test_icon_is_one_32_by_32_16_colour_image_with_a_mask(self):
         data = self.read("services.ico")
         self.assertEqual((0, 1, 1), struct.unpack_from("<HHH", data))

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "DialogTemplate.h"
+#include "HostResourceRecord.h"
+#include "ProgramFolder.h"
+#include "TestResIds.h"
+#include "resources/PictureTemplate.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceModule.h"
+
+namespace {
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// The copy must say what the original says, with SS_REALSIZECONTROL added to
+// the picture controls `pictures` and nothing else changed.
+void ExpectSameButPictures(const DialogInfo& original, const DialogInfo& copy, const std::vector<DWORD>& pictures,
+                           const char* what)
+{
+    EXPECT_EQ(original.extended, copy.extended) << what;
+    EXPECT_EQ(original.style, copy.style) << what;
+    EXPECT_EQ(original.title, copy.title) << what;
+    EXPECT_EQ(original.font, copy.font) << what;
+    EXPECT_EQ(original.pointSize, copy.pointSize) << what;
+    ASSERT_EQ(original.controls.size(), copy.controls.size()) << what;
+    for (size_t i = 0; i < original.controls.size(); ++i) {
+        const DialogControl& a = original.controls[i];
+        const DialogControl& b = copy.controls[i];
+        bool picture = false;
+        for (DWORD id : pictures)
+            picture = picture || (a.id == id && a.Kind() == ControlKind::Picture);
+        EXPECT_EQ(a.style | (picture ? SS_REALSIZECONTROL : 0), b.style) << what << ", control " << i;
+        EXPECT_EQ(a.id, b.id) << what << ", control " << i;
+        EXPECT_EQ(a.exStyle, b.exStyle) << what << ", control " << i;
+        EXPECT_EQ(a.x, b.x) << what << ", control " << i;
+        EXPECT_EQ(a.y, b.y) << what << ", control " << i;
+        EXPECT_EQ(a.cx, b.cx) << what << ", control " << i;
+        EXPECT_EQ(a.cy, b.cy) << what << ", control " << i;
+        EXPECT_EQ(a.classAtom, b.classAtom) << what << ", control " << i;
+        EXPECT_EQ(a.className, b.className) << what << ", control " << i;
+        EXPECT_EQ(a.textOrdinal, b.textOrdinal) << what << ", control " << i;
+        EXPECT_EQ(a.text, b.text) << what << ", control " << i;
+    }
+}
+
+class PictureTemplate : public ::testing::Test {
+protected:
+    HostResourceRecord testHost{FileBesideProgram(L"testres.dll")};
+    CResourceModule test{*testHost.AsResourceModule()};
+    HostResourceRecord driverHost{FileBesideProgram(L"svcres.dll")};
+    CResourceModule driver{*driverHost.AsResourceModule()};
+};
+
+TEST_F(PictureTemplate, OnlyABitmapControlNamedByItsOwnIdIsAPicture)
+{
+    for (int id : {TEST_PICTURES, TEST_PICTURES_EX}) {
+        const DLGTEMPLATE* original = test.LoadDialogTemplate(id);
+        ASSERT_NE(nullptr, original) << "dialog " << id;
+        const CPictureTemplate shown(original);
+        ASSERT_NE(original, shown.Get()) << "dialog " << id << " has a picture, so it is shown from a copy";
+        EXPECT_EQ(1, shown.Pictures()) << "dialog " << id;
+        EXPECT_EQ(0u, reinterpret_cast<UINT_PTR>(shown.Get()) % 4) << "templates are read on DWORD boundaries";
+        const DialogInfo before = ParseDialogTemplate(original);
+        EXPECT_EQ(id == TEST_PICTURES_EX, before.extended);
+        ExpectSameButPictures(before, ParseDialogTemplate(shown.Get()), {IDB_ALIGN_INTRO},
+                              id == TEST_PICTURES ? "DIALOG" : "DIALOGEX");
+    }
+}
+
+TEST_F(PictureTemplate, TemplatesWithoutPicturesAreShownAsTheyAre)
+{
+    const struct {
+        CResourceModule* module;
+        int id;
+    } cases[] = {{&test, TEST_DIALOG}, {&driver, IDD_ALIGN_SELECT}, {&driver, IDD_SERVICES}};
+    for (const auto& c : cases) {
+        const DLGTEMPLATE* original = c.module->LoadDialogTemplate(c.id);
+        ASSERT_NE(nullptr, original) << "dialog " << c.id;
+        const CPictureTemplate shown(original);
+        EXPECT_EQ(original, shown.Get()) << "dialog " << c.id;
+        EXPECT_EQ(0, shown.Pictures()) << "dialog " << c.id;
+    }
+    const CPictureTemplate none(nullptr);
+    EXPECT_EQ(nullptr, none.Get());
+}
+
+// A title that never ends: the reading stops at its limit and the original is shown.
+TEST_F(PictureTemplate, ADamagedTemplateIsShownAsItIs)
+{
+    std::vector<WORD> words(0x8000, L'x');
+    const DWORD style = DS_SETFONT | WS_POPUP;
+    words[0] = LOWORD(style);
+    words[1] = HIWORD(style);
+    words[2] = words[3] = 0;  // extended style
+    words[4] = 1;             // one control
+    words[5] = words[6] = 0;
+    words[7] = 100;
+    words[8] = 50;
+    words[9] = 0;   // no menu
+    words[10] = 0;  // the dialog class
+    const auto* damaged = reinterpret_cast<const DLGTEMPLATE*>(words.data());
+    const CPictureTemplate shown(damaged);
+    EXPECT_EQ(damaged, shown.Get());
+    EXPECT_EQ(0, shown.Pictures());
+}
+
+// With the copy, the dialog manager leaves each picture the size of its
+// rectangle in dialog units, which the font decides, not the bitmap.
+TEST_F(PictureTemplate, EachDriverPictureKeepsItsRectangle)
+{
+    HMODULE services = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
+    ASSERT_NE(nullptr, services);
+    const struct {
+        int dialog;
+        int picture;
+    } cases[] = {{IDD_ALIGN_INTRO, IDB_ALIGN_INTRO},
+                 {IDD_ALIGN_RESULT, IDB_ALIGN_RESULT},
+                 {IDD_CLEAN_INTRO, IDB_CLEAN_INTRO},
+                 {IDD_CLEAN_RESULT, IDB_CLEAN_RESULT}};
+    for (const auto& c : cases) {
+        const DLGTEMPLATE* original = driver.LoadDialogTemplate(c.dialog);
+        ASSERT_NE(nullptr, original) << "dialog " << c.dialog;
+        const CPictureTemplate shown(original);
+        EXPECT_EQ(1, shown.Pictures()) << "dialog " << c.dialog;
+        const DialogInfo info = ParseDialogTemplate(original);
+        ExpectSameButPictures(info, ParseDialogTemplate(shown.Get()), {static_cast<DWORD>(c.picture)}, "driver");
+        const DialogControl* picture = info.Find(c.picture);
+        ASSERT_NE(nullptr, picture) << "dialog " << c.dialog;
+
+        SetLastError(0xDEADBEEF);
+        HWND dialog = CreateDialogIndirectParamW(services, shown.Get(), nullptr, PlainDialogProc, 0);
+        ASSERT_NE(nullptr, dialog) << "dialog " << c.dialog << ", last error " << GetLastError();
+        // The dialog manager maps the size itself, not the two corners.
+        RECT expected = {0, 0, picture->cx, picture->cy};
+        MapDialogRect(dialog, &expected);
+        RECT area = {};
+        GetClientRect(GetDlgItem(dialog, c.picture), &area);
+        EXPECT_EQ(expected.right, area.right) << "dialog " << c.dialog;
+        EXPECT_EQ(expected.bottom, area.bottom) << "dialog " << c.dialog;
+        DestroyWindow(dialog);
+    }
+    FreeLibrary(services);
+}
+
+}  // namespace
