@@ -1,0 +1,212 @@
+#include "TaskTimeline.h"
+
+#include <psapi.h>
+#include <winspool.h>
+
+#include "ImportPatch.h"
+
+namespace {
+
+TaskTimeline* current = nullptr;
+
+// The originals of the patched imports.
+decltype(&OpenPrinterW) realOpenPrinter;
+decltype(&ClosePrinter) realClosePrinter;
+decltype(&StartDocPrinterW) realStartDoc;
+decltype(&StartPagePrinter) realStartPage;
+decltype(&WritePrinter) realWrite;
+decltype(&EndPagePrinter) realEndPage;
+decltype(&EndDocPrinter) realEndDoc;
+decltype(&SetPrinterDataW) realSetData;
+decltype(&PeekMessageW) realPeek;
+
+std::wstring TitleOf(HWND window)
+{
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    return title;
+}
+
+bool IsDialog(HWND window)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return lstrcmpW(name, L"#32770") == 0;
+}
+
+}  // namespace
+
+struct TimelineAccess {
+    static void Add(TaskEvent event)
+    {
+        if (current)
+            current->Add(std::move(event));
+    }
+    static double Now() { return current ? current->Elapsed() : 0; }
+
+    // Times one spooler call.
+    template <typename Call>
+    static BOOL Spooler(Call call, bool endsJob = false)
+    {
+        double from = Now();
+        BOOL result = call();
+        double to = Now();
+        Add({TaskEvent::Spooler, from, to, 0, L"", false, 0});
+        if (endsJob)
+            Add({TaskEvent::JobEnded, to, to, 0, L"", false, 0});
+        return result;
+    }
+
+    static BOOL WINAPI OpenPrinter(LPWSTR name, HANDLE* printer, PRINTER_DEFAULTSW* defaults)
+    {
+        return Spooler([&] { return realOpenPrinter(name, printer, defaults); });
+    }
+    static BOOL WINAPI ClosePrinter(HANDLE printer)
+    {
+        return Spooler([&] { return realClosePrinter(printer); });
+    }
+    static DWORD WINAPI StartDoc(HANDLE printer, DWORD level, BYTE* info)
+    {
+        return Spooler([&] { return static_cast<BOOL>(realStartDoc(printer, level, info)); });
+    }
+    static BOOL WINAPI StartPage(HANDLE printer)
+    {
+        return Spooler([&] { return realStartPage(printer); });
+    }
+    static BOOL WINAPI Write(HANDLE printer, void* bytes, DWORD count, DWORD* written)
+    {
+        return Spooler([&] { return realWrite(printer, bytes, count, written); });
+    }
+    static BOOL WINAPI EndPage(HANDLE printer)
+    {
+        return Spooler([&] { return realEndPage(printer); });
+    }
+    static BOOL WINAPI EndDoc(HANDLE printer)
+    {
+        return Spooler([&] { return realEndDoc(printer); }, true);
+    }
+    static DWORD WINAPI SetData(HANDLE printer, LPWSTR name, DWORD type, BYTE* data, DWORD size)
+    {
+        return static_cast<DWORD>(Spooler([&] { return static_cast<BOOL>(realSetData(printer, name, type, data, size)); }));
+    }
+    static BOOL WINAPI Peek(MSG* message, HWND window, UINT first, UINT last, UINT remove)
+    {
+        Add({TaskEvent::Pump, Now(), 0, 0, L"", false, 0});
+        return realPeek(message, window, first, last, remove);
+    }
+
+    static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && message->message == BM_CLICK)
+            Add({TaskEvent::Click, Now(), 0, GetDlgCtrlID(message->hwnd), L"", false, 0});
+        // A dialog's WM_PAINT taken from the queue: it is on the screen and
+        // about to be drawn.
+        if (code == HC_ACTION && message->message == WM_PAINT && IsDialog(message->hwnd)) {
+            bool child = (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_CHILD) != 0;
+            Add({TaskEvent::Painted, Now(), 0, 0, TitleOf(child ? GetParent(message->hwnd) : message->hwnd), child,
+                 0});
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+namespace {
+
+struct Patch {
+    const char* dll;
+    const char* name;
+    void* replacement;
+    void** original;
+};
+
+const Patch PATCHES[] = {
+    {"winspool.drv", "OpenPrinterW", reinterpret_cast<void*>(&TimelineAccess::OpenPrinter),
+     reinterpret_cast<void**>(&realOpenPrinter)},
+    {"winspool.drv", "ClosePrinter", reinterpret_cast<void*>(&TimelineAccess::ClosePrinter),
+     reinterpret_cast<void**>(&realClosePrinter)},
+    {"winspool.drv", "StartDocPrinterW", reinterpret_cast<void*>(&TimelineAccess::StartDoc),
+     reinterpret_cast<void**>(&realStartDoc)},
+    {"winspool.drv", "StartPagePrinter", reinterpret_cast<void*>(&TimelineAccess::StartPage),
+     reinterpret_cast<void**>(&realStartPage)},
+    {"winspool.drv", "WritePrinter", reinterpret_cast<void*>(&TimelineAccess::Write),
+     reinterpret_cast<void**>(&realWrite)},
+    {"winspool.drv", "EndPagePrinter", reinterpret_cast<void*>(&TimelineAccess::EndPage),
+     reinterpret_cast<void**>(&realEndPage)},
+    {"winspool.drv", "EndDocPrinter", reinterpret_cast<void*>(&TimelineAccess::EndDoc),
+     reinterpret_cast<void**>(&realEndDoc)},
+    {"winspool.drv", "SetPrinterDataW", reinterpret_cast<void*>(&TimelineAccess::SetData),
+     reinterpret_cast<void**>(&realSetData)},
+    {"user32.dll", "PeekMessageW", reinterpret_cast<void*>(&TimelineAccess::Peek),
+     reinterpret_cast<void**>(&realPeek)},
+};
+
+}  // namespace
+
+TaskTimeline::TaskTimeline()
+{
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+}
+
+TaskTimeline::~TaskTimeline() { Detach(); }
+
+bool TaskTimeline::Attach(HMODULE module_, bool sampleMemory)
+{
+    if (current)
+        return false;
+    current = this;
+    module = module_;
+    sampling = sampleMemory;
+    events.clear();
+    QueryPerformanceCounter(&start);
+    bool all = true;
+    for (const Patch& patch : PATCHES) {
+        *patch.original = PatchImport(module, patch.dll, patch.name, patch.replacement);
+        all = all && *patch.original;
+    }
+    DWORD thread = GetCurrentThreadId();
+    hook = SetWindowsHookExW(WH_GETMESSAGE, &TimelineAccess::GetMessageHook, nullptr, thread);
+    return all && hook;
+}
+
+void TaskTimeline::Detach()
+{
+    if (current != this)
+        return;
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    hook = nullptr;
+    for (const Patch& patch : PATCHES) {
+        if (*patch.original)
+            PatchImport(module, patch.dll, patch.name, *patch.original);
+        *patch.original = nullptr;
+    }
+    current = nullptr;
+}
+
+double TaskTimeline::Elapsed() const
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void TaskTimeline::Add(TaskEvent event)
+{
+    if (sampling)
+        event.privateBytes = PrivateBytes();
+    events.push_back(std::move(event));
+}
+
+SIZE_T PrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                              sizeof(counters)))
+        return 0;
+    // Wine 8 leaves PrivateUsage at 0; PagefileUsage, the commit charge, is
+    // the same figure on Windows and holds it under Wine.
+    return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+}
