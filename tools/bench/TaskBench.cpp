@@ -9,8 +9,10 @@
 //     the clicks that print to the dialog that follows their jobs;
 //   - the click on "A&lign", "Continue", "C&lean", "P&rime" to each job it
 //     starts complete at the spooler (EndDocPrinter returned), split into the
-//     time spent in spooler calls and the rest (the module, with the
-//     reference renderer it drives);
+//     time until the first spooler call (the dialog closing), the time in
+//     spooler calls and the rest (the module, with the reference renderer it
+//     drives); the time in the module's mutex calls (the page chain's lock,
+//     taken for every message of the page and its dialogs) is shown apart;
 //   - the longest stretch without a message pump while a page is rendered,
 //     and the longest between two pumps;
 //   - in one more run: the private bytes an open page adds to its host, and
@@ -69,9 +71,11 @@ struct RunFigures {
     double init = -1;
     double firstPaint = -1;
     double shown[SHOWN] = {-1, -1, -1, -1, -1};
+    double shownMutex[SHOWN] = {-1, -1, -1, -1, -1};   // of it in the module's mutex calls
     double job[JOBS] = {-1, -1, -1, -1, -1};        // click to EndDocPrinter returned
     double spooler[JOBS] = {-1, -1, -1, -1, -1};    // of it in spooler calls
     double closing[JOBS] = {-1, -1, -1, -1, -1};    // of it before the first spooler call: the dialog closing
+    double closingMutex[JOBS] = {-1, -1, -1, -1, -1};   // of that in the module's mutex calls
     // Without a pump while pages render: the pattern page job, and the values
     // job with the check page (one click starts both).
     double unpumped[2] = {-1, -1};
@@ -103,11 +107,11 @@ std::vector<size_t> JobsAfter(const std::vector<TaskEvent>& events, size_t click
     return ended;
 }
 
-double SpoolerTime(const std::vector<TaskEvent>& events, size_t from, size_t to)
+double TimeIn(const std::vector<TaskEvent>& events, TaskEvent::Kind kind, size_t from, size_t to)
 {
     double total = 0;
     for (size_t i = from; i < to; ++i) {
-        if (events[i].kind == TaskEvent::Spooler)
+        if (events[i].kind == kind)
             total += events[i].until - events[i].at;
     }
     return total;
@@ -156,6 +160,7 @@ void Analyse(double initStart, double initEnd, RunFigures* run)
         for (size_t i = click; i < events.size(); ++i) {
             if (events[i].kind == TaskEvent::Painted && !events[i].child && events[i].title == SHOWN_AFTER[k].title) {
                 run->shown[k] = events[i].at - events[click].at;
+                run->shownMutex[k] = TimeIn(events, TaskEvent::Mutex, click, i);
                 break;
             }
         }
@@ -177,8 +182,9 @@ void Analyse(double initStart, double initEnd, RunFigures* run)
             ++opened;
         for (int k = 0; k < c.count && k < static_cast<int>(ended.size()); ++k) {
             run->job[c.first + k] = events[ended[k]].at - events[click].at;
-            run->spooler[c.first + k] = SpoolerTime(events, click, ended[k]);
+            run->spooler[c.first + k] = TimeIn(events, TaskEvent::Spooler, click, ended[k]);
             run->closing[c.first + k] = events[opened].at - events[click].at;
+            run->closingMutex[c.first + k] = TimeIn(events, TaskEvent::Mutex, click, opened);
         }
         if (c.rendered >= 0 && !ended.empty())
             Unpumped(events, click, ended.back(), &run->unpumped[c.rendered], &run->unpumpedWhere[c.rendered],
@@ -265,9 +271,11 @@ void Row(const std::string& name, const std::vector<RunFigures>& runs, const Run
 
 void PrintTimeline(const std::vector<TaskEvent>& events)
 {
-    const char* kinds[] = {"click", "painted", "spooler", "job ended", "pump"};
+    const char* kinds[] = {"click", "painted", "spooler", "job ended", "pump", "mutex"};
     std::printf("timeline of the last run (ms):\n");
     for (const TaskEvent& e : events) {
+        if (e.kind == TaskEvent::Mutex)
+            continue;
         if (e.kind == TaskEvent::Spooler)
             std::printf("  %9.3f %-9s %.3f ms\n", e.at * 1e3, kinds[e.kind], (e.until - e.at) * 1e3);
         else if (e.kind == TaskEvent::Click)
@@ -309,12 +317,17 @@ int main(int argc, char** argv)
     std::printf("tasks through the host's sheet, %d runs (ms):          median      min      max  warm-up\n", runs);
     Row("ServicesInit", results, warm, [](const RunFigures& r) { return r.init; });
     Row("ServicesInit to the page's first paint", results, warm, [](const RunFigures& r) { return r.firstPaint; });
-    for (int k = 0; k < SHOWN; ++k)
+    for (int k = 0; k < SHOWN; ++k) {
         Row(SHOWN_AFTER[k].name, results, warm, [k](const RunFigures& r) { return r.shown[k]; });
+        Row("  in the module's mutex calls (page chain lock)", results, warm,
+            [k](const RunFigures& r) { return r.shownMutex[k]; });
+    }
     for (int job = 0; job < JOBS; ++job) {
         Row(std::string(JOB_NAMES[job]) + " complete", results, warm, [job](const RunFigures& r) { return r.job[job]; });
         Row("  until the first spooler call (dialog closing)", results, warm,
             [job](const RunFigures& r) { return r.closing[job]; });
+        Row("    of it in the module's mutex calls", results, warm,
+            [job](const RunFigures& r) { return r.closingMutex[job]; });
         Row("  in spooler calls", results, warm, [job](const RunFigures& r) { return r.spooler[job]; });
         Row("  the module (and the renderer it drives)", results, warm, [job](const RunFigures& r) {
             return r.job[job] < 0 ? -1 : r.job[job] - r.spooler[job] - r.closing[job];

@@ -19,6 +19,10 @@ decltype(&EndPagePrinter) realEndPage;
 decltype(&EndDocPrinter) realEndDoc;
 decltype(&SetPrinterDataW) realSetData;
 decltype(&PeekMessageW) realPeek;
+decltype(&CreateMutexW) realCreateMutex;
+decltype(&WaitForSingleObject) realWait;
+decltype(&ReleaseMutex) realRelease;
+decltype(&CloseHandle) realClose;
 
 std::wstring TitleOf(HWND window)
 {
@@ -95,6 +99,31 @@ struct TimelineAccess {
         return realPeek(message, window, first, last, remove);
     }
 
+    template <typename Call>
+    static auto Mutex(Call call) -> decltype(call())
+    {
+        double from = Now();
+        auto result = call();
+        Add({TaskEvent::Mutex, from, Now(), 0, L"", false, 0});
+        return result;
+    }
+    static HANDLE WINAPI CreateMutex(SECURITY_ATTRIBUTES* attributes, BOOL owned, LPCWSTR name)
+    {
+        return Mutex([&] { return realCreateMutex(attributes, owned, name); });
+    }
+    static DWORD WINAPI Wait(HANDLE handle, DWORD milliseconds)
+    {
+        return Mutex([&] { return realWait(handle, milliseconds); });
+    }
+    static BOOL WINAPI Release(HANDLE mutex)
+    {
+        return Mutex([&] { return realRelease(mutex); });
+    }
+    static BOOL WINAPI Close(HANDLE handle)
+    {
+        return Mutex([&] { return realClose(handle); });
+    }
+
     static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
     {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
@@ -139,6 +168,14 @@ const Patch PATCHES[] = {
      reinterpret_cast<void**>(&realSetData)},
     {"user32.dll", "PeekMessageW", reinterpret_cast<void*>(&TimelineAccess::Peek),
      reinterpret_cast<void**>(&realPeek)},
+    {"kernel32.dll", "CreateMutexW", reinterpret_cast<void*>(&TimelineAccess::CreateMutex),
+     reinterpret_cast<void**>(&realCreateMutex)},
+    {"kernel32.dll", "WaitForSingleObject", reinterpret_cast<void*>(&TimelineAccess::Wait),
+     reinterpret_cast<void**>(&realWait)},
+    {"kernel32.dll", "ReleaseMutex", reinterpret_cast<void*>(&TimelineAccess::Release),
+     reinterpret_cast<void**>(&realRelease)},
+    {"kernel32.dll", "CloseHandle", reinterpret_cast<void*>(&TimelineAccess::Close),
+     reinterpret_cast<void**>(&realClose)},
 };
 
 }  // namespace

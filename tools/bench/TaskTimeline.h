@@ -8,7 +8,9 @@
 // the tasks, with the time of each event: the clicks and the dialogs' WM_PAINT
 // as the thread takes them from its queue (a dialog is shown then), every
 // spooler call the Services module makes (and when EndDocPrinter returned),
-// and every PeekMessageW of the module's message pumps. Optionally the
+// every PeekMessageW of the module's message pumps, and every call the
+// module makes to open, wait for, release or close a mutex (the page chain's
+// lock, taken for each message of the page and its dialogs). Optionally the
 // process's private bytes with each event.
 //
 // Attach on the user-interface thread once the module is loaded: it hooks
@@ -16,10 +18,10 @@
 // undoes both. Only one timeline can be attached at a time. Under Wine every
 // hook call is a round trip to the server, so only WH_GETMESSAGE is used.
 struct TaskEvent {
-    enum Kind { Click, Painted, Spooler, JobEnded, Pump };
+    enum Kind { Click, Painted, Spooler, JobEnded, Pump, Mutex };
     Kind kind;
     double at;            // seconds since Attach
-    double until;         // Spooler: when the call returned
+    double until;         // Spooler, Mutex: when the call returned
     int control;          // Click: the control's id
     std::wstring title;   // Painted: the window's title (the sheet's for its page)
     bool child;           // Painted: a child dialog (the sheet's page)
