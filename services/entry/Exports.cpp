@@ -5,6 +5,7 @@
 #include <new>
 
 #include "entry/ModuleInstance.h"
+#include "entry/PageHold.h"
 #include "entry/SrvChain.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
@@ -29,12 +30,18 @@ void RequireWritable(T* out)
     Require(!IsBadWritePtr(out, sizeof(DWORD)));
 }
 
-void DestroyPage(CServicesPage* page)
+// Ends a registered page. Its entry leaves the chain before the page is
+// destroyed, so that nothing finds a destroyed page, nor the next page the
+// heap puts at its address. A page that a call is using (on another thread,
+// or further up this one) is destroyed when that call returns. An entry that
+// cannot be taken out keeps its page alive: the result is -1, last error 87.
+int EndPage(CServicesPage* page)
 {
-    try {
-        page->DeletingDestructor(1);
-    } catch (...) {
-    }
+    CServicesPage* destroyNow = nullptr;
+    const int retired = SrvChainRetire(page, &destroyNow);
+    if (destroyNow)
+        DestroyPage(destroyNow);
+    return retired;
 }
 
 }  // namespace
@@ -76,11 +83,11 @@ BOOL WINAPI ServicesInit(CResourceModule* resources, HostPageParams* params, IHo
         *outTemplate = dialogTemplate;
         return page && dialogTemplate ? TRUE : FALSE;
     } catch (...) {
-        // A registered page must not stay findable once it is destroyed.
         if (page) {
             if (registered)
-                SrvChainRemove(page);
-            DestroyPage(page);
+                EndPage(page);
+            else
+                DestroyPage(page);
         }
         RestoreLastError();
         return FALSE;
@@ -95,15 +102,13 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
             Require(sheetPage && !IsBadReadPtr(sheetPage, PROPSHEETPAGE_LPARAM_OFFSET + sizeof(LPARAM)));
             CServicesPage* page =
                 *reinterpret_cast<CServicesPage* const*>(sheetPage + PROPSHEETPAGE_LPARAM_OFFSET);
-            SrvChainEntry* entry = SrvChainFindByPage(page);
-            Require(entry != nullptr);
-            Require(entry->pageWindow == nullptr);  // a page is bound once
-            entry->pageWindow = window;
-            Require(entry->page != nullptr);
+            // A registered page, bound once.
+            Require(SrvChainBind(page, window) == 1);
         }
-        SrvChainEntry* entry = SrvChainFindByWindow(window);
-        if (entry && entry->page)
-            return entry->page->PageDialogProc(window, message, wParam, lParam);
+        // The page lives at least as long as this call uses it.
+        CPageHold hold(SrvChainHoldByWindow(window));
+        if (CServicesPage* page = hold.Page())
+            return page->PageDialogProc(window, message, wParam, lParam);
         return FALSE;
     } catch (...) {
         RestoreLastError();
@@ -114,14 +119,7 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
 BOOL WINAPI ServicesDeInit(CServicesPage* page)
 {
     try {
-        SrvChainEntry* entry = SrvChainFindByPage(page);
-        if (!entry)
-            return FALSE;
-        if (entry->page)
-            entry->page->DeletingDestructor(1);
-        // The key is compared only, never followed: the page is gone by now.
-        SrvChainRemove(page);
-        return TRUE;
+        return EndPage(page) > 0 ? TRUE : FALSE;
     } catch (...) {
         RestoreLastError();
         return FALSE;

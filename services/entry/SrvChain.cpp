@@ -12,11 +12,25 @@ namespace {
 SrvChainEntry* head = nullptr;
 LONG count = 0;
 
+// Entries taken out of the chain while held, until their last hold is let go.
+SrvChainEntry* leavingHead = nullptr;
+LONG leavingCount = 0;
+
+// A list of entries: the chain, or the entries leaving it.
+struct EntryList {
+    SrvChainEntry*& first;
+    LONG& count;
+};
+
+EntryList Chain() { return {head, count}; }
+EntryList Leaving() { return {leavingHead, leavingCount}; }
+
 // Threads of this process exclude one another on this section as well as on
 // the named chain lock. The chain itself is private to the process, so the
-// section alone keeps it consistent; it is what lets SrvChainRemove unlink an
-// entry safely when the chain lock cannot be had (a page that ServicesDeInit
-// destroyed must not stay findable).
+// section alone keeps it consistent; it is what lets the removals and the
+// giving back of holds change the chain safely when the chain lock cannot be
+// had (a page that ServicesDeInit ends must not stay findable, and a hold
+// must always be given back).
 class ChainSection {
 public:
     ChainSection() { InitializeCriticalSection(&section); }
@@ -96,10 +110,10 @@ bool Matches(const SrvChainEntry* entry, Key key, const void* value)
 
 // Visits at most count entries, so links that disagree with the count cannot
 // make it run for ever. Run only inside a ChainOperation.
-SrvChainEntry* Walk(Key key, const void* value)
+SrvChainEntry* Walk(const EntryList& list, Key key, const void* value)
 {
     LONG visited = 0;
-    for (SrvChainEntry* entry = head; entry;) {
+    for (SrvChainEntry* entry = list.first; entry;) {
         if (IsBadReadPtr(entry, sizeof(SrvChainEntry)))
             return nullptr;
         if (Matches(entry, key, value)) {
@@ -109,20 +123,20 @@ SrvChainEntry* Walk(Key key, const void* value)
             return entry;
         }
         entry = entry->next;
-        if (++visited >= count)
+        if (++visited >= list.count)
             return nullptr;
     }
     return nullptr;
 }
 
-// The entry whose next is entry; entry itself when it is the head; else null.
-SrvChainEntry* Predecessor(SrvChainEntry* entry)
+// The entry whose next is entry; entry itself when it is the first; else null.
+SrvChainEntry* Predecessor(const EntryList& list, SrvChainEntry* entry)
 {
-    if (entry == head)
+    if (entry == list.first)
         return entry;
-    const LONG snapshot = count;
+    const LONG snapshot = list.count;
     LONG visited = 0;
-    for (SrvChainEntry* current = head; current && current != entry;) {
+    for (SrvChainEntry* current = list.first; current && current != entry;) {
         if (IsBadReadPtr(current, sizeof(SrvChainEntry)))
             return nullptr;
         if (current->next == entry)
@@ -134,6 +148,38 @@ SrvChainEntry* Predecessor(SrvChainEntry* entry)
     return nullptr;
 }
 
+// Takes entry out of the list: the count afterwards, or -1 when entry has no
+// predecessor there (the list is unchanged). Raises 87 when the predecessor
+// cannot be written.
+LONG Unlink(const EntryList& list, SrvChainEntry* entry)
+{
+    SrvChainEntry* const predecessor = Predecessor(list, entry);
+    if (!predecessor)
+        return -1;
+    if (IsBadWritePtr(predecessor, sizeof(SrvChainEntry)))
+        RaiseLastError(ERROR_INVALID_PARAMETER);
+    if (entry == list.first)
+        list.first = entry->next;
+    else
+        predecessor->next = entry->next;
+    return InterlockedDecrement(&list.count);
+}
+
+// An entry just taken out of the chain: freed at once when nothing holds it
+// (true), else kept among the leaving entries for its last hold to free.
+bool Dispose(SrvChainEntry* entry, LONG why)
+{
+    if (entry->holds == 0) {
+        delete entry;
+        return true;
+    }
+    entry->leaving = why;
+    entry->next = leavingHead;
+    leavingHead = entry;
+    InterlockedIncrement(&leavingCount);
+    return false;
+}
+
 // A null window is the mark of an unbound entry, never a window of its own.
 SrvChainEntry* FindByWindowKey(Key key, HWND window)
 {
@@ -143,7 +189,7 @@ SrvChainEntry* FindByWindowKey(Key key, HWND window)
         ChainOperation operation;
         if (!operation.Acquired())
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return Walk(key, window);
+        return Walk(Chain(), key, window);
     } catch (...) {
         RestoreLastError();
         return nullptr;
@@ -183,6 +229,8 @@ int SrvChainAdd(CServicesPage* page)
         entry->pageWindow = nullptr;
         entry->dialogWindow = nullptr;
         entry->page = page;
+        entry->holds = 0;
+        entry->leaving = 0;
         head = entry;
         return InterlockedIncrement(&count);
     } catch (...) {
@@ -191,27 +239,41 @@ int SrvChainAdd(CServicesPage* page)
     }
 }
 
-// Goes on without the chain lock when it cannot be had: the process's section
-// still keeps every other thread of the process out of the chain, and the
-// entry must go, since its page is already destroyed.
+// The removals go on without the chain lock when it cannot be had: the
+// process's section still keeps every other thread of the process out of the
+// chain, and the entry must go, since its page is being destroyed.
 int SrvChainRemove(CServicesPage* page)
 {
     try {
         ChainOperation operation;
-        SrvChainEntry* const entry = Walk(Key::Page, page);
+        SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
         if (!entry)
             return -1;
-        SrvChainEntry* const predecessor = Predecessor(entry);
-        if (!predecessor)
+        const LONG left = Unlink(Chain(), entry);
+        if (left < 0)
             return -1;
-        if (IsBadWritePtr(predecessor, sizeof(SrvChainEntry)))
+        Dispose(entry, SRV_LEAVING_REMOVED);
+        return left;
+    } catch (...) {
+        RestoreLastError();
+        return -1;
+    }
+}
+
+int SrvChainRetire(CServicesPage* page, CServicesPage** destroyNow)
+{
+    *destroyNow = nullptr;
+    try {
+        ChainOperation operation;
+        SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
+        if (!entry)
+            return 0;
+        if (Unlink(Chain(), entry) < 0)
             RaiseLastError(ERROR_INVALID_PARAMETER);
-        if (entry == head)
-            head = entry->next;
-        else
-            predecessor->next = entry->next;
-        delete entry;
-        return InterlockedDecrement(&count);
+        CServicesPage* const retired = entry->page;
+        if (Dispose(entry, SRV_LEAVING_RETIRED))
+            *destroyNow = retired;
+        return 1;
     } catch (...) {
         RestoreLastError();
         return -1;
@@ -222,7 +284,7 @@ SrvChainEntry* SrvChainFindByPage(CServicesPage* page)
 {
     try {
         ChainOperation operation;
-        return operation.Acquired() ? Walk(Key::Page, page) : nullptr;
+        return operation.Acquired() ? Walk(Chain(), Key::Page, page) : nullptr;
     } catch (...) {
         RestoreLastError();
         return nullptr;
@@ -239,6 +301,113 @@ SrvChainEntry* SrvChainFindByDialog(HWND window)
     return FindByWindowKey(Key::DialogWindow, window);
 }
 
+namespace {
+
+// A hold needs an entry it can write its count into.
+SrvChainEntry* Hold(Key key, HWND window)
+{
+    if (!window)
+        return nullptr;
+    try {
+        ChainOperation operation;
+        if (!operation.Acquired())
+            RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        SrvChainEntry* entry = Walk(Chain(), key, window);
+        // A task dialog open when its page was retired still reaches the page
+        // until the task is over.
+        if (!entry && key == Key::DialogWindow)
+            entry = Walk(Leaving(), key, window);
+        if (!entry || IsBadWritePtr(entry, sizeof(SrvChainEntry)))
+            return nullptr;
+        InterlockedIncrement(&entry->holds);
+        return entry;
+    } catch (...) {
+        RestoreLastError();
+        return nullptr;
+    }
+}
+
+// The page's entry in the chain, for setting one of its window fields.
+// Silently null without the chain lock, like the find by page.
+template <class Change>
+int ChangeEntry(CServicesPage* page, Change change)
+{
+    if (!page)
+        return 0;
+    try {
+        ChainOperation operation;
+        if (!operation.Acquired())
+            return 0;
+        SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
+        return entry && change(entry) ? 1 : 0;
+    } catch (...) {
+        RestoreLastError();
+        return 0;
+    }
+}
+
+}  // namespace
+
+SrvChainEntry* SrvChainHoldByWindow(HWND window)
+{
+    return Hold(Key::PageWindow, window);
+}
+
+SrvChainEntry* SrvChainHoldByDialog(HWND window)
+{
+    return Hold(Key::DialogWindow, window);
+}
+
+// Goes on without the chain lock, like the removals: a hold must always be
+// given back.
+CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
+{
+    if (!entry)
+        return nullptr;
+    try {
+        ChainOperation operation;
+        if (InterlockedDecrement(&entry->holds) > 0 || entry->leaving == 0)
+            return nullptr;
+        // An entry that cannot be unlinked stays, and so does its page.
+        if (Unlink(Leaving(), entry) < 0)
+            return nullptr;
+        CServicesPage* const page = entry->leaving == SRV_LEAVING_RETIRED ? entry->page : nullptr;
+        delete entry;
+        return page;
+    } catch (...) {
+        RestoreLastError();
+        return nullptr;
+    }
+}
+
+int SrvChainBind(CServicesPage* page, HWND window)
+{
+    return ChangeEntry(page, [window](SrvChainEntry* entry) {
+        if (entry->pageWindow)
+            return false;
+        entry->pageWindow = window;
+        return true;
+    });
+}
+
+int SrvChainRecordDialog(CServicesPage* page, HWND dialog)
+{
+    return ChangeEntry(page, [dialog](SrvChainEntry* entry) {
+        if (entry->dialogWindow)
+            return false;
+        entry->dialogWindow = dialog;
+        return true;
+    });
+}
+
+int SrvChainClearDialog(CServicesPage* page)
+{
+    return ChangeEntry(page, [](SrvChainEntry* entry) {
+        entry->dialogWindow = nullptr;
+        return true;
+    });
+}
+
 SrvChainEntry* SrvChainHead()
 {
     return head;
@@ -247,4 +416,9 @@ SrvChainEntry* SrvChainHead()
 LONG SrvChainCount()
 {
     return count;
+}
+
+LONG SrvChainLeavingCount()
+{
+    return leavingCount;
 }

@@ -1,5 +1,6 @@
 #include "page/TaskDialogs.h"
 
+#include "entry/PageHold.h"
 #include "entry/SrvChain.h"
 #include "page/ServicesPage.h"
 #include "page/TaskPictures.h"
@@ -15,12 +16,10 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
             return TASK_FAILED;
         const DLGTEMPLATE* dialogTemplate = resources->LoadDialogTemplate(templateId);
         if (procedure && dialogTemplate) {
-            SrvChainEntry* entry = SrvChainFindByPage(this);
-            if (!entry) {
+            // The new dialog records itself in the page's entry at WM_INITDIALOG.
+            if (!SrvChainClearDialog(this)) {
                 result = TASK_FAILED;
             } else {
-                // The new dialog records itself here at WM_INITDIALOG.
-                entry->dialogWindow = nullptr;
                 const CPictureTemplate shown(dialogTemplate);
                 result = static_cast<int>(DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure,
                                                                   reinterpret_cast<LPARAM>(this)));
@@ -32,23 +31,15 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
     return result;
 }
 
-CServicesPage* FindTaskDialogPage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+SrvChainEntry* FindTaskDialogPage(HWND dialog, UINT message, WPARAM, LPARAM lParam)
 {
     try {
         if (message == WM_INITDIALOG) {
             CServicesPage* page = reinterpret_cast<CServicesPage*>(lParam);
-            if (page && page->IsPageValid()) {
-                SrvChainEntry* entry = SrvChainFindByPage(page);
-                if (!entry || entry->dialogWindow)
-                    EndDialog(dialog, IDCANCEL);
-                else
-                    entry->dialogWindow = dialog;
-            } else {
+            if (!page || !page->IsPageValid() || !SrvChainRecordDialog(page, dialog))
                 EndDialog(dialog, IDCANCEL);
-            }
         }
-        SrvChainEntry* entry = SrvChainFindByDialog(dialog);
-        return entry ? entry->page : nullptr;
+        return SrvChainHoldByDialog(dialog);
     } catch (...) {
         EndDialog(dialog, IDCANCEL);
         return nullptr;
@@ -69,7 +60,9 @@ INT_PTR Forward(BOOL (CServicesPage::*procedure)(HWND, UINT, WPARAM, LPARAM), HW
             FitTaskPictures(dialog);
         else if (message == WM_DESTROY)
             ReleaseTaskPictures(dialog);
-        CServicesPage* page = FindTaskDialogPage(dialog, message, wParam, lParam);
+        // The page lives at least as long as this call uses it.
+        CPageHold hold(FindTaskDialogPage(dialog, message, wParam, lParam));
+        CServicesPage* page = hold.Page();
         return page ? (page->*procedure)(dialog, message, wParam, lParam) : FALSE;
     } catch (...) {
         EndDialog(dialog, IDCANCEL);

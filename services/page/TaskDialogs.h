@@ -4,6 +4,7 @@
 #include "support/TaskResult.h"
 
 class CServicesPage;
+struct SrvChainEntry;
 
 // Dialog procedures of the modal task dialogs. A dialog procedure must be a
 // plain function, so each thunk finds its page through the page chain (by the
@@ -18,8 +19,9 @@ INT_PTR CALLBACK CleanResultThunk(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 // At WM_INITDIALOG (lParam = the page) records the dialog in the page's chain
 // entry, or ends the dialog with IDCANCEL when it cannot; for every message,
-// returns the page whose recorded dialog is this window, or null.
-CServicesPage* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// returns the entry of the page whose recorded dialog is this window, held
+// for the call (give it back through a CPageHold), or null.
+SrvChainEntry* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What a task makes of a dialog's result. A dialog the system could not create
 // (-1) was never seen by the user, so its result is no answer: the step failed.

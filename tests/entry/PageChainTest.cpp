@@ -118,7 +118,7 @@ TEST_F(PageChain, EntriesBeyondTheCountAreNeverFound)
 {
     Add(0);
     Add(1);  // head: 1, 0
-    SrvChainEntry extra = {nullptr, Window(7), Window(8), Page(7)};
+    SrvChainEntry extra = {nullptr, Window(7), Window(8), Page(7), 0, 0};
     SrvChainEntry* tail = SrvChainFindByPage(Page(0));
     tail->next = &extra;  // linked, but not counted
 
@@ -153,7 +153,7 @@ TEST_F(PageChain, AnUnreadableEntryEndsTheWalk)
     Add(1);  // head: 1, 0
     SrvChainEntry* head = SrvChainHead();
     SrvChainEntry* second = head->next;
-    GuardedEntry unreadable({second, nullptr, nullptr, Page(6)}, PAGE_NOACCESS);
+    GuardedEntry unreadable({second, nullptr, nullptr, Page(6), 0, 0}, PAGE_NOACCESS);
     head->next = unreadable.Get();
 
     EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0))) << "the walk stops at the unreadable entry";
@@ -169,7 +169,7 @@ TEST_F(PageChain, AnUnwritablePredecessorKeepsTheEntry)
     Add(2);  // head: 2, 1, 0
     SrvChainEntry* head = SrvChainHead();
     SrvChainEntry* middle = head->next;
-    GuardedEntry readOnly({middle, nullptr, nullptr, Page(6)}, PAGE_READONLY);
+    GuardedEntry readOnly({middle, nullptr, nullptr, Page(6), 0, 0}, PAGE_READONLY);
     head->next = readOnly.Get();  // 2, read-only, 1, 0: page 1 is still within the count
 
     EXPECT_EQ(nullptr, SrvChainFindByPage(Page(6))) << "a find by page needs a writable entry";

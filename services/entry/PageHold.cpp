@@ -1,0 +1,27 @@
+#include "entry/PageHold.h"
+
+#include "entry/SrvChain.h"
+#include "page/ServicesPage.h"
+
+CPageHold::~CPageHold()
+{
+    if (!entry)
+        return;
+    const DWORD callError = GetLastError();
+    if (CServicesPage* retired = SrvChainLetGo(entry))
+        DestroyPage(retired);
+    SetLastError(callError);
+}
+
+CServicesPage* CPageHold::Page() const
+{
+    return entry ? entry->page : nullptr;
+}
+
+void DestroyPage(CServicesPage* page)
+{
+    try {
+        page->DeletingDestructor(1);
+    } catch (...) {
+    }
+}
