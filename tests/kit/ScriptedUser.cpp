@@ -259,6 +259,10 @@ ScriptedUser::Step& ScriptedUser::Step::ReadText(int id, std::wstring* text)
 }
 ScriptedUser::Step& ScriptedUser::Step::CloseSheet() { return Add({Kind::CloseSheet, 0, {}, 0, nullptr}); }
 ScriptedUser::Step& ScriptedUser::Step::WaitClosed() { return Add({Kind::WaitClosed, 0, {}, 0, nullptr}); }
+ScriptedUser::Step& ScriptedUser::Step::Call(const char* what, std::function<void()> action)
+{
+    return Add({Kind::Call, 0, Text(what).value, 0, nullptr, std::move(action)});
+}
 
 ScriptedUser::ScriptedUser(DWORD hookedThread)
     : threadId(hookedThread),
@@ -747,6 +751,10 @@ bool ScriptedUser::RunAction(const Step& step, HWND window, const Step::Action& 
             deadline, [&] { return IsAlive(window) ? Wait::Pending : Wait::Done; },
             [&] { return Quoted(step.title) + " did not close within " + Seconds(step.timeoutMs); });
     }
+    case Kind::Call:
+        action.call();
+        Note("called " + Utf8(action.text) + " at " + Quoted(step.title));
+        return true;
     case Kind::WaitClosed:
         return WaitFor(
             GetTickCount() + step.timeoutMs, [&] { return IsAlive(window) ? Wait::Pending : Wait::Done; },

@@ -129,17 +129,23 @@ public:
         Step& CloseSheet();
         // Waits until the window has closed.
         Step& WaitClosed();
+        // Runs `action` on the user's thread at this point of the script, for
+        // what a test does from outside the dialogs while this one is open (a
+        // host ending the page from another thread, a handshake with a second
+        // user). `what` names it in the log.
+        Step& Call(const char* what, std::function<void()> action);
 
     private:
         friend class ScriptedUser;
         enum class Kind { Press, PressOnPage, Command, Esc, CheckText, CheckPageText, CheckChecked, ReadText,
-                          CheckButtons, CheckIcon, CloseSheet, WaitClosed };
+                          CheckButtons, CheckIcon, CloseSheet, WaitClosed, Call };
         struct Action {
             Kind kind;
             int id;
             std::wstring text;
             UINT style;  // CheckChecked: 1 or 0; CheckButtons, CheckIcon: MessageBox style bits
             std::wstring* out;
+            std::function<void()> call = {};
         };
 
         enum class Mode { New, Again, BackTo };
