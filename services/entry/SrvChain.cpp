@@ -76,7 +76,9 @@ private:
 // One chain operation: the process's section first, then the chain lock,
 // opened for this operation only. Released and closed in reverse order on
 // every way out; the release also runs when the acquisition failed, and then
-// finds no hold to give back.
+// finds no hold to give back. The caller's last error is taken before the
+// section: the first use of the section sets it up, which rewrites the last
+// error under Wine 8.
 class ChainOperation {
 public:
     ChainOperation() : lock(SRV_CHAIN_NAME), acquired(SrvChainAcquire(&lock) != 0) {}
@@ -87,8 +89,8 @@ public:
     bool Acquired() const { return acquired; }
 
 private:
-    SectionHold section;
     LastErrorKeeper lastError;
+    SectionHold section;
     CSharedMutex lock;
     bool acquired;
 };

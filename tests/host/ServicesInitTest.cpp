@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "ImportPatch.h"
 #include "ProgramFolder.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
+#include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -196,5 +199,93 @@ TEST_F(HostTest, ServicesDeInitOfAPageNeverRegisteredDestroysNothing)
     EXPECT_EQ(1, host.Settings().References()) << "the real page lives on";
     EXPECT_TRUE(host.DeInit());
 }
+
+// The address of the last page services.dll allocated, seen through its
+// import of malloc: a page that is never returned can still be looked for.
+void* lastPageBlock = nullptr;
+decltype(&malloc) realMalloc = nullptr;
+
+void* __cdecl RecordingMalloc(size_t size)
+{
+    void* block = realMalloc(size);
+    if (size == sizeof(CHostServicesPage))
+        lastPageBlock = block;
+    return block;
+}
+
+// An event that has the chain lock's name keeps the lock from being opened.
+class ChainLockSquatter {
+public:
+    ChainLockSquatter() : event(CreateEventW(nullptr, TRUE, FALSE, L"SHRMUT_SrvChain")) {}
+    ~ChainLockSquatter() { CloseHandle(event); }
+    ChainLockSquatter(const ChainLockSquatter&) = delete;
+    ChainLockSquatter& operator=(const ChainLockSquatter&) = delete;
+    bool Squats() const { return event != nullptr; }
+
+private:
+    HANDLE event;
+};
+
+struct LostPage {
+    const char* name;
+    bool unreadablePrinterName;  // the page is made, and is invalid
+    bool lockUnavailable;        // the page is valid, and cannot be registered
+    DWORD error;
+    LONG references;             // AddRef calls the page made before it went
+};
+
+class ServicesInitWithoutAPage : public HostTest, public testing::WithParamInterface<LostPage> {};
+
+TEST_P(ServicesInitWithoutAPage, WritesAllFourOutParametersAndLeavesNothingInTheChain)
+{
+    const LostPage& lost = GetParam();
+    HostPageParams params = *host.Params().Get();
+    if (lost.unreadablePrinterName)
+        params.printerName = reinterpret_cast<const wchar_t*>(16);  // non-null: past the argument checks
+    ImportPatch recordPages(host.Module(), "msvcrt.dll", "malloc", reinterpret_cast<void*>(&RecordingMalloc));
+    ASSERT_TRUE(recordPages.Applied()) << "services.dll allocates its pages through msvcrt's malloc";
+    realMalloc = recordPages.Original<decltype(&malloc)>();
+    lastPageBlock = nullptr;
+
+    HINSTANCE instance = UNTOUCHED_INSTANCE;
+    DLGPROC proc = UNTOUCHED_PROC;
+    CServicesPage* page = UNTOUCHED_PAGE;
+    const DLGTEMPLATE* dialogTemplate = UNTOUCHED_TEMPLATE;
+    BOOL result = TRUE;
+    DWORD error = 0;
+    {
+        std::unique_ptr<ChainLockSquatter> squatter;
+        if (lost.lockUnavailable) {
+            squatter = std::make_unique<ChainLockSquatter>();
+            ASSERT_TRUE(squatter->Squats());
+        }
+        SetLastError(SENTINEL);
+        result = host.ServicesInit()(host.Resources().AsResourceModule(), &params, host.Settings().Interface(),
+                                     &instance, &proc, &page, &dialogTemplate);
+        error = GetLastError();
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(lost.error, error);
+    EXPECT_EQ(nullptr, page) << "out page: null";
+    EXPECT_EQ(reinterpret_cast<HINSTANCE>(host.Module()), instance) << "out instance: the module";
+    EXPECT_EQ(reinterpret_cast<DLGPROC>(host.ServicesProxy()), proc) << "out dialog procedure: ServicesProxy";
+    ASSERT_NE(nullptr, host.Resources().module);
+    const HRSRC found = FindResourceW(host.Resources().module, MAKEINTRESOURCEW(IDD_SERVICES), MAKEINTRESOURCEW(5));
+    EXPECT_EQ(LockResource(LoadResource(host.Resources().module, found)), dialogTemplate)
+        << "out template: dialog 206";
+
+    EXPECT_EQ(lost.references, host.Settings().AddRefCalls());
+    EXPECT_EQ(host.Settings().AddRefCalls(), host.Settings().ReleaseCalls()) << "the page was destroyed";
+    ASSERT_NE(nullptr, lastPageBlock) << "a page was made";
+    SetLastError(SENTINEL);
+    EXPECT_FALSE(host.ServicesDeInit()(static_cast<CServicesPage*>(lastPageBlock)))
+        << "no entry in the chain for the page that went";
+    EXPECT_EQ(SENTINEL, GetLastError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ServicesInitWithoutAPage,
+                         testing::Values(LostPage{"Invalid", true, false, ERROR_INVALID_PARAMETER, 0},
+                                         LostPage{"NotRegistered", false, true, ERROR_NOT_ENOUGH_MEMORY, 1}),
+                         [](const testing::TestParamInfo<LostPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
