@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,4 +45,21 @@ protected:
 
 private:
     static inline char keys[8] = {};
+};
+
+// A page of memory holding one entry, readable only or not accessible.
+class GuardedEntry {
+public:
+    GuardedEntry(const SrvChainEntry& entry, DWORD protection)
+        : memory(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+        *static_cast<SrvChainEntry*>(memory) = entry;
+        DWORD old = 0;
+        VirtualProtect(memory, 4096, protection, &old);
+    }
+    ~GuardedEntry() { VirtualFree(memory, 0, MEM_RELEASE); }
+    SrvChainEntry* Get() const { return static_cast<SrvChainEntry*>(memory); }
+
+private:
+    void* memory;
 };

@@ -130,23 +130,6 @@ TEST_F(PageChain, EntriesBeyondTheCountAreNeverFound)
     tail->next = nullptr;
 }
 
-// A page of memory holding one entry, readable only or not accessible.
-class GuardedEntry {
-public:
-    GuardedEntry(const SrvChainEntry& entry, DWORD protection)
-        : memory(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
-    {
-        *static_cast<SrvChainEntry*>(memory) = entry;
-        DWORD old = 0;
-        VirtualProtect(memory, 4096, protection, &old);
-    }
-    ~GuardedEntry() { VirtualFree(memory, 0, MEM_RELEASE); }
-    SrvChainEntry* Get() const { return static_cast<SrvChainEntry*>(memory); }
-
-private:
-    void* memory;
-};
-
 TEST_F(PageChain, AnUnreadableEntryEndsTheWalk)
 {
     Add(0);
