@@ -89,10 +89,13 @@ int HelpFileRequests(const HostSettings& settings, DWORD hostObject)
     return requests;
 }
 
-ServicesHostOptions OptionsWithHostObject(DWORD hostObject)
+// A help file the driver does not ship as compiled HTML Help, so that the
+// page's help requests go to WinHelpW, where the tests take them.
+ServicesHostOptions OptionsWithHostObject(DWORD hostObject = HostPrinterParams::DEFAULT_HOST_OBJECT)
 {
     ServicesHostOptions options = TestHostOptions();
     options.hostObject = hostObject;
+    options.helpFile = "threadhelp";
     return options;
 }
 
@@ -182,7 +185,7 @@ BOOL WINAPI WinHelpThatWaits(HWND, LPCWSTR, UINT, ULONG_PTR)
 
 TEST(ThreadedHost, ServicesDeInitDuringAMessageDestroysThePageWhenTheMessageReturns)
 {
-    ServicesHost host(TestHostOptions());
+    ServicesHost host(OptionsWithHostObject());
     ASSERT_TRUE(host.Load());
     ASSERT_TRUE(host.Init());
     PlainWindow window;
