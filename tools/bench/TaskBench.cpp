@@ -10,9 +10,11 @@
 //   - the click on "A&lign", "Continue", "C&lean", "P&rime" to each job it
 //     starts complete at the spooler (EndDocPrinter returned), split into the
 //     time until the first spooler call (the dialog closing), the time in
-//     spooler calls and the rest (the module, with the reference renderer it
-//     drives); the time in the module's mutex calls (the page chain's lock,
-//     taken for every message of the page and its dialogs) is shown apart;
+//     spooler calls, in the reference renderer (less the spooler calls it
+//     makes through the module's sink), in loading the renderer's DLLs, and
+//     the module's own; the time in the
+//     module's mutex calls (the page chain's lock, taken for every message of
+//     the page and its dialogs) is shown apart;
 //   - the longest stretch without a message pump while a page is rendered,
 //     and the longest between two pumps;
 //   - in one more run: the private bytes an open page adds to its host, and
@@ -76,6 +78,8 @@ struct RunFigures {
     double spooler[JOBS] = {-1, -1, -1, -1, -1};    // of it in spooler calls
     double closing[JOBS] = {-1, -1, -1, -1, -1};    // of it before the first spooler call: the dialog closing
     double closingMutex[JOBS] = {-1, -1, -1, -1, -1};   // of that in the module's mutex calls
+    double renderer[JOBS] = {-1, -1, -1, -1, -1};   // in the renderer, less the calls it has the module make
+    double loading[JOBS] = {-1, -1, -1, -1, -1};    // loading and freeing DLLs (the renderer's)
     // Without a pump while pages render: the pattern page job, and the values
     // job with the check page (one click starts both).
     double unpumped[2] = {-1, -1};
@@ -107,11 +111,12 @@ std::vector<size_t> JobsAfter(const std::vector<TaskEvent>& events, size_t click
     return ended;
 }
 
-double TimeIn(const std::vector<TaskEvent>& events, TaskEvent::Kind kind, size_t from, size_t to)
+double TimeIn(const std::vector<TaskEvent>& events, TaskEvent::Kind kind, size_t from, size_t to,
+              bool inRendererOnly = false)
 {
     double total = 0;
     for (size_t i = from; i < to; ++i) {
-        if (events[i].kind == kind)
+        if (events[i].kind == kind && (!inRendererOnly || events[i].inRenderer))
             total += events[i].until - events[i].at;
     }
     return total;
@@ -185,6 +190,11 @@ void Analyse(double initStart, double initEnd, RunFigures* run)
             run->spooler[c.first + k] = TimeIn(events, TaskEvent::Spooler, click, ended[k]);
             run->closing[c.first + k] = events[opened].at - events[click].at;
             run->closingMutex[c.first + k] = TimeIn(events, TaskEvent::Mutex, click, opened);
+            // A renderer call is recorded when it returns, so its event lies before the job's end.
+            run->renderer[c.first + k] = TimeIn(events, TaskEvent::Renderer, click, ended[k]) -
+                                         TimeIn(events, TaskEvent::Spooler, click, ended[k], true) -
+                                         TimeIn(events, TaskEvent::Loader, click, ended[k], true);
+            run->loading[c.first + k] = TimeIn(events, TaskEvent::Loader, click, ended[k]);
         }
         if (c.rendered >= 0 && !ended.empty())
             Unpumped(events, click, ended.back(), &run->unpumped[c.rendered], &run->unpumpedWhere[c.rendered],
@@ -271,12 +281,12 @@ void Row(const std::string& name, const std::vector<RunFigures>& runs, const Run
 
 void PrintTimeline(const std::vector<TaskEvent>& events)
 {
-    const char* kinds[] = {"click", "painted", "spooler", "job ended", "pump", "mutex"};
+    const char* kinds[] = {"click", "painted", "spooler", "job ended", "pump", "mutex", "renderer", "loader"};
     std::printf("timeline of the last run (ms):\n");
     for (const TaskEvent& e : events) {
         if (e.kind == TaskEvent::Mutex)
             continue;
-        if (e.kind == TaskEvent::Spooler)
+        if (e.kind == TaskEvent::Spooler || e.kind == TaskEvent::Renderer || e.kind == TaskEvent::Loader)
             std::printf("  %9.3f %-9s %.3f ms\n", e.at * 1e3, kinds[e.kind], (e.until - e.at) * 1e3);
         else if (e.kind == TaskEvent::Click)
             std::printf("  %9.3f %-9s control %d\n", e.at * 1e3, kinds[e.kind], e.control);
@@ -329,8 +339,11 @@ int main(int argc, char** argv)
         Row("    of it in the module's mutex calls", results, warm,
             [job](const RunFigures& r) { return r.closingMutex[job]; });
         Row("  in spooler calls", results, warm, [job](const RunFigures& r) { return r.spooler[job]; });
-        Row("  the module (and the renderer it drives)", results, warm, [job](const RunFigures& r) {
-            return r.job[job] < 0 ? -1 : r.job[job] - r.spooler[job] - r.closing[job];
+        Row("  in the renderer", results, warm, [job](const RunFigures& r) { return r.renderer[job]; });
+        Row("  loading the renderer's DLLs", results, warm, [job](const RunFigures& r) { return r.loading[job]; });
+        Row("  the module's own", results, warm, [job](const RunFigures& r) {
+            return r.job[job] < 0 ? -1
+                                  : r.job[job] - r.spooler[job] - r.closing[job] - r.renderer[job] - r.loading[job];
         });
     }
     const char* rendered[2] = {"the pattern page job", "the values job and check page"};

@@ -4,6 +4,7 @@
 #include <winspool.h>
 
 #include "ImportPatch.h"
+#include "TimedScp.h"
 
 namespace {
 
@@ -23,6 +24,13 @@ decltype(&CreateMutexW) realCreateMutex;
 decltype(&WaitForSingleObject) realWait;
 decltype(&ReleaseMutex) realRelease;
 decltype(&CloseHandle) realClose;
+decltype(&GetProcAddress) realGetProcAddress;
+decltype(&GetPrinterDriverW) realGetDriver;
+decltype(&LoadLibraryExW) realLoadLibrary;
+decltype(&FreeLibrary) realFreeLibrary;
+
+int rendererDepth = 0;
+double rendererEntered = 0;
 
 std::wstring TitleOf(HWND window)
 {
@@ -41,6 +49,14 @@ bool IsDialog(HWND window)
 }  // namespace
 
 struct TimelineAccess {
+    static TaskEvent Event(TaskEvent::Kind kind, double at, double until = 0)
+    {
+        TaskEvent event = {};
+        event.kind = kind;
+        event.at = at;
+        event.until = until;
+        return event;
+    }
     static void Add(TaskEvent event)
     {
         if (current)
@@ -55,9 +71,11 @@ struct TimelineAccess {
         double from = Now();
         BOOL result = call();
         double to = Now();
-        Add({TaskEvent::Spooler, from, to, 0, L"", false, 0});
+        TaskEvent made = Event(TaskEvent::Spooler, from, to);
+        made.inRenderer = rendererDepth > 0;
+        Add(made);
         if (endsJob)
-            Add({TaskEvent::JobEnded, to, to, 0, L"", false, 0});
+            Add(Event(TaskEvent::JobEnded, to, to));
         return result;
     }
 
@@ -85,6 +103,28 @@ struct TimelineAccess {
     {
         return Spooler([&] { return realEndPage(printer); });
     }
+    static BOOL WINAPI GetDriver(HANDLE printer, LPWSTR environment, DWORD level, BYTE* info, DWORD size, DWORD* needed)
+    {
+        return Spooler([&] { return realGetDriver(printer, environment, level, info, size, needed); });
+    }
+    static HMODULE WINAPI LoadDll(LPCWSTR name, HANDLE file, DWORD flags)
+    {
+        double from = Now();
+        HMODULE loaded = realLoadLibrary(name, file, flags);
+        TaskEvent made = Event(TaskEvent::Loader, from, Now());
+        made.inRenderer = rendererDepth > 0;
+        Add(made);
+        return loaded;
+    }
+    static BOOL WINAPI FreeDll(HMODULE module)
+    {
+        double from = Now();
+        BOOL freed = realFreeLibrary(module);
+        TaskEvent made = Event(TaskEvent::Loader, from, Now());
+        made.inRenderer = rendererDepth > 0;
+        Add(made);
+        return freed;
+    }
     static BOOL WINAPI EndDoc(HANDLE printer)
     {
         return Spooler([&] { return realEndDoc(printer); }, true);
@@ -95,7 +135,7 @@ struct TimelineAccess {
     }
     static BOOL WINAPI Peek(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     {
-        Add({TaskEvent::Pump, Now(), 0, 0, L"", false, 0});
+        Add(Event(TaskEvent::Pump, Now()));
         return realPeek(message, window, first, last, remove);
     }
 
@@ -104,7 +144,7 @@ struct TimelineAccess {
     {
         double from = Now();
         auto result = call();
-        Add({TaskEvent::Mutex, from, Now(), 0, L"", false, 0});
+        Add(Event(TaskEvent::Mutex, from, Now()));
         return result;
     }
     static HANDLE WINAPI CreateMutex(SECURITY_ATTRIBUTES* attributes, BOOL owned, LPCWSTR name)
@@ -124,17 +164,44 @@ struct TimelineAccess {
         return Mutex([&] { return realClose(handle); });
     }
 
+    // The module's renderer factory is handed out with a TimedScp in front.
+    static FARPROC WINAPI ProcAddress(HMODULE module, LPCSTR name)
+    {
+        FARPROC found = realGetProcAddress(module, name);
+        if (found && HIWORD(reinterpret_cast<UINT_PTR>(name)) && lstrcmpA(name, "BuildSCPManager") == 0) {
+            realBuildScpManager = reinterpret_cast<BuildScpManagerFn>(found);
+            return reinterpret_cast<FARPROC>(&BuildTimedScp);
+        }
+        return found;
+    }
+    static void Entered()
+    {
+        if (rendererDepth++ == 0)
+            rendererEntered = Now();
+    }
+    static void Left()
+    {
+        if (--rendererDepth == 0)
+            Add(Event(TaskEvent::Renderer, rendererEntered, Now()));
+    }
+
     static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
     {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
         if (code == HC_ACTION && wParam == PM_REMOVE && message->message == BM_CLICK)
-            Add({TaskEvent::Click, Now(), 0, GetDlgCtrlID(message->hwnd), L"", false, 0});
+        {
+            TaskEvent click = Event(TaskEvent::Click, Now());
+            click.control = GetDlgCtrlID(message->hwnd);
+            Add(click);
+        }
         // A dialog's WM_PAINT taken from the queue: it is on the screen and
         // about to be drawn.
         if (code == HC_ACTION && message->message == WM_PAINT && IsDialog(message->hwnd)) {
             bool child = (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_CHILD) != 0;
-            Add({TaskEvent::Painted, Now(), 0, 0, TitleOf(child ? GetParent(message->hwnd) : message->hwnd), child,
-                 0});
+            TaskEvent painted = Event(TaskEvent::Painted, Now());
+            painted.title = TitleOf(child ? GetParent(message->hwnd) : message->hwnd);
+            painted.child = child;
+            Add(painted);
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
@@ -162,12 +229,20 @@ const Patch PATCHES[] = {
      reinterpret_cast<void**>(&realWrite)},
     {"winspool.drv", "EndPagePrinter", reinterpret_cast<void*>(&TimelineAccess::EndPage),
      reinterpret_cast<void**>(&realEndPage)},
+    {"winspool.drv", "GetPrinterDriverW", reinterpret_cast<void*>(&TimelineAccess::GetDriver),
+     reinterpret_cast<void**>(&realGetDriver)},
+    {"kernel32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&TimelineAccess::LoadDll),
+     reinterpret_cast<void**>(&realLoadLibrary)},
+    {"kernel32.dll", "FreeLibrary", reinterpret_cast<void*>(&TimelineAccess::FreeDll),
+     reinterpret_cast<void**>(&realFreeLibrary)},
     {"winspool.drv", "EndDocPrinter", reinterpret_cast<void*>(&TimelineAccess::EndDoc),
      reinterpret_cast<void**>(&realEndDoc)},
     {"winspool.drv", "SetPrinterDataW", reinterpret_cast<void*>(&TimelineAccess::SetData),
      reinterpret_cast<void**>(&realSetData)},
     {"user32.dll", "PeekMessageW", reinterpret_cast<void*>(&TimelineAccess::Peek),
      reinterpret_cast<void**>(&realPeek)},
+    {"kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&TimelineAccess::ProcAddress),
+     reinterpret_cast<void**>(&realGetProcAddress)},
     {"kernel32.dll", "CreateMutexW", reinterpret_cast<void*>(&TimelineAccess::CreateMutex),
      reinterpret_cast<void**>(&realCreateMutex)},
     {"kernel32.dll", "WaitForSingleObject", reinterpret_cast<void*>(&TimelineAccess::Wait),
@@ -179,6 +254,10 @@ const Patch PATCHES[] = {
 };
 
 }  // namespace
+
+void RendererEntered() { TimelineAccess::Entered(); }
+
+void RendererLeft() { TimelineAccess::Left(); }
 
 TaskTimeline::TaskTimeline()
 {

@@ -10,7 +10,10 @@
 // spooler call the Services module makes (and when EndDocPrinter returned),
 // every PeekMessageW of the module's message pumps, and every call the
 // module makes to open, wait for, release or close a mutex (the page chain's
-// lock, taken for each message of the page and its dialogs). Optionally the
+// lock, taken for each message of the page and its dialogs), and the time
+// spent in the SCP manager (the module is handed a TimedScp in front of the
+// real one), and the module's LoadLibraryExW and FreeLibrary calls (the
+// renderer's DLLs). Optionally the
 // process's private bytes with each event.
 //
 // Attach on the user-interface thread once the module is loaded: it hooks
@@ -18,14 +21,15 @@
 // undoes both. Only one timeline can be attached at a time. Under Wine every
 // hook call is a round trip to the server, so only WH_GETMESSAGE is used.
 struct TaskEvent {
-    enum Kind { Click, Painted, Spooler, JobEnded, Pump, Mutex };
+    enum Kind { Click, Painted, Spooler, JobEnded, Pump, Mutex, Renderer, Loader };
     Kind kind;
     double at;            // seconds since Attach
-    double until;         // Spooler, Mutex: when the call returned
+    double until;         // Spooler, Mutex, Renderer, Loader: when the call returned
     int control;          // Click: the control's id
     std::wstring title;   // Painted: the window's title (the sheet's for its page)
     bool child;           // Painted: a child dialog (the sheet's page)
     SIZE_T privateBytes;  // when sampling memory: the process's private bytes then
+    bool inRenderer;      // Spooler, Loader: made while the renderer runs (through the module)
 };
 
 class TaskTimeline {
