@@ -29,7 +29,8 @@ int CServicesPage::RunAlignTask(HWND owner)
                 return TASK_FAILED;
             if (AccuracyJob() != 1)
                 return TASK_FAILED;
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk));
+            // The jobs are done: whatever the result dialog answers is the task's result.
+            result = RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk);
             if (result != IDC_ALIGN)
                 return result;
         }

@@ -20,7 +20,8 @@ int CServicesPage::RunCleanTask(HWND owner)
                 return result;
             if (!CleanJob())
                 return TASK_FAILED;
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
+            // The clean is printed: the result dialog's answer is the task's result.
+            result = RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk);
             if (result == IDC_DONE || EndsTask(result))
                 return result;
             // With priming switched off, the result dialog's other button offers another clean.

@@ -3,6 +3,9 @@
 #include <cwchar>
 #include <new>
 
+#include <winspool.h>
+
+#include "page/PrinterTaskLock.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
@@ -132,11 +135,8 @@ BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPA
         BOOL result = FALSE;
         switch (LOWORD(wParam)) {
         case IDC_ALIGN_BUTTON:
-            if (RunAlignTask(window) == TASK_FAILED)
-                RaiseLastError(ERROR_INVALID_PARAMETER);
-            break;
         case IDC_CLEAN_BUTTON:
-            if (RunCleanTask(window) == TASK_FAILED)
+            if (!RunPageTask(window, LOWORD(wParam)))
                 RaiseLastError(ERROR_INVALID_PARAMETER);
             break;
         default:
@@ -146,11 +146,41 @@ BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPA
         InterlockedDecrement(&busy);
         return result;
     } catch (...) {
+        // The page stays as it is and usable: inside a property sheet, ending
+        // its window would leave the user a blank page.
         InterlockedExchange(&busy, 0);
-        EndDialog(window, IDCANCEL);
         RestoreLastError();
         return FALSE;
     }
+}
+
+bool CServicesPage::RunPageTask(HWND window, int button)
+{
+    const bool align = button == IDC_ALIGN_BUTTON;
+    const UINT taskText = align ? IDS_FAILED_ALIGN : IDS_FAILED_CLEAN;
+    lastFailure.Clear();
+    CPrinterTaskLock lock(printerName);
+    if (!lock.Held()) {
+        NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
+        ShowFailureMessage(window, taskText, ERROR_BUSY);
+        return false;
+    }
+    // A printer that cannot be opened is told before any dialog asks the
+    // user to go ahead with a task that cannot print.
+    HANDLE printer = nullptr;
+    SetLastError(ERROR_SUCCESS);
+    if (!OpenPrinterW(printerName, &printer, nullptr) || !printer) {
+        const DWORD error = GetLastError();
+        NoteFailure(FailureKind::PrinterUnreachable, error != ERROR_SUCCESS ? error : ERROR_INVALID_PRINTER_NAME,
+                    printerName);
+        ShowFailureMessage(window, taskText, error);
+        return false;
+    }
+    ClosePrinter(printer);
+    if ((align ? RunAlignTask(window) : RunCleanTask(window)) != TASK_FAILED)
+        return true;
+    ShowFailureMessage(window, taskText, GetLastError());
+    return false;
 }
 
 BOOL CServicesPage::OnOtherCommand(HWND, UINT, WPARAM, LPARAM)

@@ -39,6 +39,10 @@ public:
     int ReadDriverSetting(const char* name, char* buffer, DWORD size);
     int RunTaskDialog(HWND owner, int templateId, DLGPROC procedure);
     int ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND owner);
+    // Tells the user why the task failed (lastFailure, else the last error
+    // the task left): a message box owned by the page window, titled like the
+    // task's messages; taskTextId is the module's own string naming the task.
+    int ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastError);
     int PrintCannedStream(int streamId, int nameId);
     int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer);
 
@@ -81,6 +85,10 @@ protected:
 
 private:
     void ReleaseCommonState();
+    // Runs the task of button 208 or 209 for the page window: only while no
+    // other task runs for the printer and once the printer can be opened;
+    // tells the user when it cannot run or fails. False when it failed.
+    bool RunPageTask(HWND window, int button);
 };
 
 // The document name of a job: string nameId of the resources, else string 400

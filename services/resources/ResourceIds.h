@@ -26,6 +26,20 @@
 #define IDS_DOC_CLEAN           404
 #define IDS_DOC_PRIME           405
 
+/* Strings (the module itself): what the page tells the user when a task
+   fails. %1 is the printer's name, the renderer's DLL or the resource's id. */
+#define IDS_FAILED_ALIGN        1001
+#define IDS_FAILED_CLEAN        1002
+#define IDS_WHY_UNREACHABLE     1010
+#define IDS_WHY_REFUSED         1011
+#define IDS_WHY_RENDERER        1012
+#define IDS_WHY_RESOURCES       1013
+#define IDS_WHY_MEMORY          1014
+#define IDS_WHY_UNKNOWN         1015
+#define IDS_WHY_BUSY            1016
+#define IDS_SYSTEM_SAYS         1020
+#define IDS_OWN_CAPTION         1021
+
 /* Canned streams, type 275 (resource DLL) */
 #define IDR_STREAM_ACCURACY     201
 #define IDR_STREAM_ALIGNMENT    202

@@ -1,9 +1,10 @@
 #pragma once
 #include <windows.h>
 
-// Why a job did not reach the printer, kept for the message that tells the
-// user: what failed, the Win32 error code behind it, and what it concerned
-// (the printer's name, the renderer's DLL or the resource's id).
+// Why a job did not reach the printer (or a task did not start), kept for the
+// message that tells the user: what failed, the Win32 error code behind it,
+// and what it concerned (the printer's name, the renderer's DLL or the
+// resource's id).
 enum class FailureKind : int {
     None = 0,
     PrinterUnreachable,
@@ -11,6 +12,7 @@ enum class FailureKind : int {
     RendererMissing,
     ResourcesIncomplete,
     OutOfMemory,
+    PrinterBusy,   // another task holds the printer
 };
 
 struct JobFailure {

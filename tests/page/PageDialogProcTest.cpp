@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PageFixture.h"
+#include "PrintedJobs.h"
 #include "ProbeDialog.h"
 #include "ProbePage.h"
+#include "ScriptedUser.h"
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"
 
@@ -17,17 +19,32 @@ protected:
     }
 
     // The page's window: a real dialog whose messages all go to the page.
+    // The last error each posted message leaves is kept in errors.
     ProbeRun Run(const std::vector<ProbePost>& posts)
     {
-        ProbePage* target = page.get();
+        return RunPage(page.get(), posts, &errors);
+    }
+
+    static ProbeRun RunPage(ProbePage* target, const std::vector<ProbePost>& posts, std::vector<DWORD>* errors)
+    {
+        errors->clear();
         return RunProbeDialog(
-            [target](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-                return target->PageDialogProc(window, message, wParam, lParam);
+            [target, errors, posts](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+                const INT_PTR result = target->PageDialogProc(window, message, wParam, lParam);
+                for (const ProbePost& post : posts) {
+                    if (post.message == message && post.wParam == wParam && post.lParam == lParam) {
+                        errors->push_back(GetLastError());
+                        break;
+                    }
+                }
+                return result;
             },
             posts);
     }
 
-    TestHostRecords records{L"pagetestres.dll", L"Dialog Test Printer"};
+    std::vector<DWORD> errors;
+
+    TestHostRecords records{L"pagetestres.dll", VIRTUAL_PRINTER};
     PagePtr<ProbePage> page;
 };
 
@@ -94,37 +111,73 @@ TEST_F(PageDialogProc, OtherNotificationsStartNothing)
     EXPECT_TRUE(page->alignOwners.empty());
 }
 
-TEST_F(PageDialogProc, FailedTaskEndsThePageWindowWithCancel)
+TEST_F(PageDialogProc, FailedTaskIsToldAndLeavesThePageWindowOpen)
 {
     for (bool align : {false, true}) {
-        (align ? page->alignTask : page->cleanTask) = [](HWND) { return TASK_FAILED; };
-        SetLastError(0xDEADBEEF);
-        ProbeRun run = Run({Click(align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON)});
-        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
-        EXPECT_EQ(IDCANCEL, run.ended) << (align ? "align" : "clean") << ": the page window ends with IDCANCEL";
-        EXPECT_EQ(std::vector<INT_PTR>{FALSE}, run.results);
+        (align ? page->alignTask : page->cleanTask) = [](HWND) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return TASK_FAILED;
+        };
+        ScriptedUser user;
+        user.Expect("Probe");
+        // pagetestres.dll has no caption string: the module's own caption.
+        user.ExpectMessageBox("Printer Services",
+                              std::string(align ? "The print cartridges could not be aligned."
+                                                : "The print cartridges could not be cleaned.") +
+                                  "\n\nThe task could not be finished.\n\nWindows reports: " +
+                                  "File not found.",
+                              MB_OK | MB_ICONERROR)
+            .Press(IDOK);
+        ProbeRun run = Run({Click(align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON), Click(IDC_NOTICE)});
+        ASSERT_EQ(2u, errors.size());
+        EXPECT_EQ(87u, errors[0]) << "a failed task leaves ERROR_INVALID_PARAMETER";
+        EXPECT_TRUE(user.Finish()) << user.Log();
+        EXPECT_EQ(PROBE_STILL_OPEN, run.ended) << (align ? "align" : "clean") << ": the page window stays open";
+        EXPECT_EQ((std::vector<INT_PTR>{FALSE, FALSE}), run.results) << "and answers the next command";
         EXPECT_EQ(0, page->busy) << "busy is reset by the failure";
     }
+    EXPECT_EQ(1u, page->alignOwners.size());
+    EXPECT_EQ(1u, page->cleanOwners.size());
 }
 
-TEST_F(PageDialogProc, CommandOnAnInvalidPageEndsThePageWindow)
+TEST_F(PageDialogProc, CommandOnAnInvalidPageLeavesThePageWindowOpen)
 {
     page->hostObject = 0;
-    SetLastError(0xDEADBEEF);
     ProbeRun run = Run({Click(IDC_CLEAN_BUTTON)});
-    EXPECT_EQ(87u, GetLastError());
-    EXPECT_EQ(IDCANCEL, run.ended);
+    EXPECT_EQ(std::vector<DWORD>{87u}, errors);
+    EXPECT_EQ(PROBE_STILL_OPEN, run.ended);
     EXPECT_TRUE(page->cleanOwners.empty()) << "no task on an invalid page";
     page->hostObject = records.Params()->hostObject;
 }
 
-TEST_F(PageDialogProc, InitDialogWithoutParameterEndsThePageWindow)
+TEST_F(PageDialogProc, InitDialogWithoutParameterFailsAndLeavesThePageWindowOpen)
 {
-    SetLastError(0xDEADBEEF);
     ProbeRun run = Run({{WM_INITDIALOG, 0, 0}});
-    EXPECT_EQ(87u, GetLastError());
-    EXPECT_EQ(IDCANCEL, run.ended);
+    EXPECT_EQ(std::vector<DWORD>{87u}, errors);
+    EXPECT_EQ(PROBE_STILL_OPEN, run.ended);
     EXPECT_EQ(std::vector<INT_PTR>{FALSE}, run.results);
+}
+
+TEST_F(PageDialogProc, APrinterThatCannotBeOpenedIsToldAndNoTaskStarts)
+{
+    TestHostRecords elsewhere{L"svcres.dll", L"No Such Printer"};
+    auto page = MakePage<ProbePage>(elsewhere);
+    ASSERT_EQ(1, page->IsPageValid());
+    PrintedJobs jobs;
+    ScriptedUser user;
+    user.Expect("Probe");
+    user.ExpectMessageBox("Orvel 310C Series Inkline Services",
+                          "The print cartridges could not be cleaned.\n\nThe printer \"No Such Printer\" could not "
+                          "be reached. Check that it is installed, switched on and connected, then try again.\n\n"
+                          "Windows reports: Invalid printer name.",
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    ProbeRun run = RunPage(page.get(), {Click(IDC_CLEAN_BUTTON)}, &errors);
+    EXPECT_EQ(std::vector<DWORD>{87u}, errors);
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    EXPECT_EQ(PROBE_STILL_OPEN, run.ended);
+    EXPECT_TRUE(page->cleanOwners.empty()) << "the task does not start";
+    EXPECT_TRUE(jobs.Since().empty());
 }
 
 }  // namespace
