@@ -1,0 +1,254 @@
+// The clean, the prime and the alignment started from the page's buttons while
+// the spooler fails in every way it can: whatever reaches the printer is a
+// whole job or nothing, the user is told, no printer handle stays open, and
+// the same page then runs the task to its end once the spooler behaves.
+//
+// Wine cannot cancel a job: an aborted job still reaches the port when its
+// printer is closed, which Windows would not let happen. So what the printer
+// must not get is checked at the spooler's door: every job the module ended
+// carries the whole stream, and every job that failed once started was
+// aborted and never ended.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "AlignFlowSupport.h"
+#include "ScriptedUser.h"
+#include "SpoolerFaults.h"
+#include "page/HostServicesPage.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+using Fault = SpoolerFaults::Fault;
+using Bytes = std::vector<uint8_t>;
+
+const wchar_t CAPTION[] = L"Orvel 310C Series Inkline Services";
+const wchar_t CLEAN_TITLE[] = L"Clean Print Cartridges";
+const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";
+const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";
+constexpr DWORD AFTER_JOBS_MS = 60000;
+
+enum class Task { Clean, Prime, Align };
+// How the faulty run ends: the printer is found unreachable before the task
+// starts or when its job opens it, the job is refused, or the task succeeds.
+enum class Outcome { UnreachableBefore, UnreachableInJob, Refused, Succeeds };
+
+struct FaultCase {
+    const char* name;
+    Task task;
+    Fault fault;
+    int fromJob;   // the job the fault starts with
+    int fromOpen;  // for OpenPrinter: the call it starts with
+    Outcome outcome;
+    DWORD code;    // the error the user is shown
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::wstring SystemText(DWORD code)
+{
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
+        --length;
+    return std::wstring(text, length);
+}
+
+std::wstring ExpectedMessage(const FaultCase& c, const std::wstring& printer)
+{
+    std::wstring text = c.task == Task::Align ? L"The print cartridges could not be aligned."
+                                              : L"The print cartridges could not be cleaned.";
+    if (c.outcome == Outcome::Refused)
+        text += L"\n\nThe printer did not accept the job, and nothing was printed. Check the printer and its port, "
+                L"then try again.";
+    else
+        text += L"\n\nThe printer \"" + printer +
+                L"\" could not be reached. Check that it is installed, switched on and connected, then try again.";
+    return text + L"\n\nWindows reports: " + SystemText(c.code);
+}
+
+class SpoolerFaultFlow : public testing::TestWithParam<FaultCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(page.Ready());
+        ASSERT_TRUE(faults.Applied()) << "the test program imports the spooler calls the module makes";
+        ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
+        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(nullptr, owner);
+    }
+    void TearDown() override { DestroyWindow(owner); }
+
+    // The user's answers up to the step that fails (failing) or to the end.
+    void Script(ScriptedUser& user, bool failing, Outcome outcome)
+    {
+        const FaultCase& c = GetParam();
+        if (failing && outcome == Outcome::UnreachableBefore)
+            return;
+        if (c.task == Task::Align) {
+            user.Expect(ALIGN_INTRO).Press(IDC_ALIGN);
+            if (failing && outcome != Outcome::Succeeds)
+                return;
+            user.Expect(ALIGN_SELECT, AFTER_JOBS_MS).Press(IDC_SET_A_FIRST + 5).Press(IDC_SET_B_FIRST + 5)
+                .Press(IDC_CONTINUE);
+            user.Expect(ALIGN_INTRO, AFTER_JOBS_MS).Press(IDC_DONE);
+            return;
+        }
+        user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
+        if (failing && outcome != Outcome::Succeeds && c.task == Task::Clean)
+            return;
+        user.Expect(CLEAN_TITLE).Press(c.task == Task::Prime ? IDC_PRIME : IDC_DONE);
+    }
+
+    // A click on the task's button, as the page window gets it.
+    BOOL Click()
+    {
+        const WORD button = GetParam().task == Task::Align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON;
+        return page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+
+    // What a job must have carried to count as whole.
+    bool Whole(const SpoolerFaults::Job& job)
+    {
+        if (GetParam().task != Task::Align)
+            return job.taken == clean || job.taken == prime;
+        const std::vector<std::string> commands = JobCommands(job.taken);
+        for (const std::string& command : commands) {
+            if (command.compare(0, 3, "BAD") == 0)
+                return false;
+        }
+        return !commands.empty();
+    }
+
+    void ExpectOnlyWholeJobsEnded(const char* run)
+    {
+        for (const SpoolerFaults::Job& job : faults.Jobs()) {
+            if (job.endCalled) {
+                EXPECT_TRUE(Whole(job)) << run << ": an ended job carries the whole stream (" << job.taken.size()
+                                        << " bytes)\n" << faults.Log();
+                EXPECT_FALSE(job.aborted) << run;
+            } else if (job.started) {
+                EXPECT_TRUE(job.aborted) << run << ": a job that failed once started is aborted\n" << faults.Log();
+            }
+        }
+        EXPECT_TRUE(faults.OpenHandles().empty()) << run << ": every printer handle is closed\n" << faults.Log();
+    }
+
+    PrinterPage<CHostServicesPage> page{L"svcres.dll"};
+    SpoolerFaults faults;
+    PrintedJobs printed;
+    HWND owner = nullptr;
+    const Bytes clean = StoredStream(IDR_STREAM_CLEAN);
+    const Bytes prime = StoredStream(IDR_STREAM_PRIME);
+
+private:
+    static Bytes StoredStream(int id)
+    {
+        CResourceModule* resources = nullptr;
+        TestHostRecords records(L"svcres.dll");
+        resources = new CResourceModule(*records.Resources());
+        DWORD size = 0;
+        const auto* bytes = static_cast<const uint8_t*>(resources->LoadPrinterStream(id, &size));
+        Bytes copy = bytes ? Bytes(bytes, bytes + size) : Bytes();
+        delete resources;
+        return copy;
+    }
+};
+
+TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgain)
+{
+    const FaultCase& c = GetParam();
+    ASSERT_FALSE(clean.empty());
+    faults.Inject(c.fault, c.fromJob, c.fromOpen);
+    {
+        ScriptedUser user;
+        Script(user, true, c.outcome);
+        if (c.outcome != Outcome::Succeeds)
+            user.ExpectMessageBox(CAPTION, ExpectedMessage(c, page.PrinterName()), MB_OK | MB_ICONERROR, AFTER_JOBS_MS)
+                .Press(IDOK);
+        EXPECT_EQ(FALSE, Click());
+        EXPECT_TRUE(user.Finish()) << user.Log();
+    }
+    ExpectOnlyWholeJobsEnded("with the fault");
+    size_t aborted = 0;
+    for (const SpoolerFaults::Job& job : faults.Jobs())
+        aborted += job.aborted ? 1 : 0;
+    if (c.outcome == Outcome::Refused && c.fault != Fault::EndDocFails && c.fault != Fault::StartDocFails) {
+        EXPECT_GE(aborted, 1u) << "the job that lost bytes was aborted";
+    }
+    if (c.fault == Fault::WriteOneByte) {
+        const SpoolerFaults::Job& faulted = faults.Jobs().at(static_cast<size_t>(c.fromJob - 1));
+        EXPECT_EQ(faulted.taken.size(), faulted.writes) << "one byte a call, every byte written";
+        EXPECT_GT(faulted.writes, 1000u);
+    }
+    if (c.fault == Fault::StoreFails && c.task == Task::Align) {
+        EXPECT_GE(faults.SetPrinterDataCalls(), 1) << "the store was tried";
+    }
+    EXPECT_EQ(0, page->busy);
+
+    // Once the spooler behaves, the same page runs the task to its end.
+    faults.Inject(Fault::None);
+    const size_t jobsBefore = faults.Jobs().size();
+    PrintedJobs again;
+    {
+        ScriptedUser user;
+        Script(user, false, Outcome::Succeeds);
+        EXPECT_EQ(FALSE, Click());
+        EXPECT_TRUE(user.Finish()) << user.Log();
+    }
+    ExpectOnlyWholeJobsEnded("without the fault");
+    const auto arrived = again.Since();
+    const size_t expectedJobs = c.task == Task::Align ? 3 : c.task == Task::Prime ? 2 : 1;
+    ASSERT_EQ(expectedJobs, faults.Jobs().size() - jobsBefore) << faults.Log();
+    ASSERT_EQ(expectedJobs, arrived.size());
+    if (c.task == Task::Align) {
+        EXPECT_TRUE(HasPage(arrived[0])) << CommandText(arrived[0]);
+        EXPECT_EQ(std::vector<std::string>{"ALIGNMENT 0 0 0"}, JobCommands(arrived[1]));
+        EXPECT_TRUE(HasPage(arrived[2])) << CommandText(arrived[2]);
+    } else {
+        EXPECT_EQ(clean, arrived[0]);
+        if (c.task == Task::Prime) {
+            EXPECT_EQ(prime, arrived[1]);
+        }
+    }
+}
+
+// Errors: 1801 ERROR_INVALID_PRINTER_NAME, 5 ERROR_ACCESS_DENIED, 21
+// ERROR_NOT_READY, 29 ERROR_WRITE_FAULT (a write that took nothing).
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SpoolerFaultFlow,
+    testing::Values(
+        FaultCase{"CleanPrinterNotOpened", Task::Clean, Fault::OpenFails, 1, 1, Outcome::UnreachableBefore, 1801},
+        FaultCase{"CleanPrinterGoneBeforeTheJob", Task::Clean, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob,
+                  1801},
+        FaultCase{"CleanDocumentNotStarted", Task::Clean, Fault::StartDocFails, 1, 1, Outcome::Refused, 5},
+        FaultCase{"CleanWriteFails", Task::Clean, Fault::WriteFails, 1, 1, Outcome::Refused, 21},
+        FaultCase{"CleanWriteTakesOneByte", Task::Clean, Fault::WriteOneByte, 1, 1, Outcome::Succeeds, 0},
+        FaultCase{"CleanWriteTakesNothing", Task::Clean, Fault::WriteNothing, 1, 1, Outcome::Refused, 29},
+        FaultCase{"CleanDocumentNotEnded", Task::Clean, Fault::EndDocFails, 1, 1, Outcome::Refused, 21},
+        FaultCase{"CleanPrinterDataRefused", Task::Clean, Fault::StoreFails, 1, 1, Outcome::Succeeds, 0},
+        FaultCase{"PrimePrinterGoneBeforeTheJob", Task::Prime, Fault::OpenFails, 2, 3, Outcome::UnreachableInJob,
+                  1801},
+        FaultCase{"PrimeDocumentNotStarted", Task::Prime, Fault::StartDocFails, 2, 1, Outcome::Refused, 5},
+        FaultCase{"PrimeWriteFails", Task::Prime, Fault::WriteFails, 2, 1, Outcome::Refused, 21},
+        FaultCase{"PrimeWriteTakesOneByte", Task::Prime, Fault::WriteOneByte, 2, 1, Outcome::Succeeds, 0},
+        FaultCase{"PrimeWriteTakesNothing", Task::Prime, Fault::WriteNothing, 2, 1, Outcome::Refused, 29},
+        FaultCase{"PrimeDocumentNotEnded", Task::Prime, Fault::EndDocFails, 2, 1, Outcome::Refused, 21},
+        FaultCase{"AlignPrinterNotOpened", Task::Align, Fault::OpenFails, 1, 1, Outcome::UnreachableBefore, 1801},
+        FaultCase{"AlignPrinterGoneBeforeTheJob", Task::Align, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob,
+                  1801},
+        FaultCase{"AlignDocumentNotStarted", Task::Align, Fault::StartDocFails, 1, 1, Outcome::Refused, 5},
+        FaultCase{"AlignWriteFails", Task::Align, Fault::WriteFails, 1, 1, Outcome::Refused, 21},
+        FaultCase{"AlignWriteTakesOneByte", Task::Align, Fault::WriteOneByte, 1, 1, Outcome::Succeeds, 0},
+        FaultCase{"AlignWriteTakesNothing", Task::Align, Fault::WriteNothing, 1, 1, Outcome::Refused, 29},
+        FaultCase{"AlignDocumentNotEnded", Task::Align, Fault::EndDocFails, 1, 1, Outcome::Refused, 21},
+        // "Y Alignment" is stored silently: a refused store does not stop the alignment.
+        FaultCase{"AlignPrinterDataRefused", Task::Align, Fault::StoreFails, 1, 1, Outcome::Succeeds, 0}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
