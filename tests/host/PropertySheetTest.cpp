@@ -5,6 +5,7 @@
 #include "PrintedJobs.h"
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
+#include "SpoolerFaults.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
 #include "resources/ResourceIds.h"
@@ -78,6 +79,95 @@ TEST_F(ServicesSheet, ASecondClickWhileTheTaskRunsStartsNothing)
     EXPECT_EQ((std::vector<std::wstring>{L"Virtual Inkjet Properties", L"Clean Print Cartridges",
                                          L"Clean Print Cartridges"}),
               opened);
+}
+
+std::wstring SystemText(DWORD code)
+{
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
+        --length;
+    return std::wstring(text, length);
+}
+
+const wchar_t CAPTION[] = L"Orvel 310C Series Inkline Services";
+
+// A failed task is told in a message over the sheet; the page keeps its
+// controls and answers the next click.
+TEST(ServicesSheetFailures, APrinterThatCannotBeReachedIsToldAndThePageStaysUsable)
+{
+    ServicesHostOptions options = TestHostOptions();
+    options.printerName = L"Printer Deleted Meanwhile";
+    ServicesHost host(options);
+    ASSERT_TRUE(host.Load()) << host.Problem();
+    const std::wstring unreachable =
+        L"The printer \"Printer Deleted Meanwhile\" could not be reached. Check that it is installed, switched on "
+        L"and connected, then try again.\n\nWindows reports: " + SystemText(ERROR_INVALID_PRINTER_NAME);
+    PrintedJobs jobs;
+    int status = -1;
+    UiThread ui([&] { status = host.Run(); });
+    ScriptedUser user(ui.Id());
+    const std::wstring sheet = host.SheetCaption();
+    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+    user.ExpectMessageBox(CAPTION, L"The print cartridges could not be cleaned.\n\n" + unreachable,
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    user.BackTo(sheet)
+        .CheckPageText(IDC_ALIGN_TEXT, "Align the print cartridges.")
+        .CheckPageText(IDC_CLEAN_TEXT, "Clean the print cartridges.")
+        .PressOnPage(IDC_ALIGN_BUTTON);
+    user.ExpectMessageBox(CAPTION, L"The print cartridges could not be aligned.\n\n" + unreachable,
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    user.BackTo(sheet).CloseSheet();
+    ui.Start();
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    ASSERT_TRUE(ui.Join());
+    EXPECT_EQ(0, status) << host.Problem();
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
+TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
+{
+    ServicesHostOptions options = TestHostOptions();
+    options.scpDll = "nosuchscp";
+    ServicesHost host(options);
+    ASSERT_TRUE(host.Load()) << host.Problem();
+    SpoolerFaults spooler(host.Module());   // no fault: watches the module's jobs
+    ASSERT_TRUE(spooler.Applied());
+    PrintedJobs jobs;
+    int status = -1;
+    UiThread ui([&] { status = host.Run(); });
+    ScriptedUser user(ui.Id());
+    const std::wstring sheet = host.SheetCaption();
+    user.Expect(sheet).PressOnPage(IDC_ALIGN_BUTTON);
+    user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
+    user.ExpectMessageBox(CAPTION,
+                          L"The print cartridges could not be aligned.\n\nThe printer driver's renderer "
+                          L"(nosuchscp.DLL) could not be loaded. Reinstall the printer driver.\n\nWindows reports: " +
+                              SystemText(ERROR_MOD_NOT_FOUND),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    user.BackTo(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+    user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
+    user.Expect("Clean Print Cartridges").Press(IDC_DONE);
+    user.BackTo(sheet).CloseSheet();
+    ui.Start();
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    ASSERT_TRUE(ui.Join());
+    EXPECT_EQ(0, status) << host.Problem();
+    const std::vector<SpoolerFaults::Job>& started = spooler.Jobs();
+    ASSERT_EQ(2u, started.size()) << spooler.Log();
+    EXPECT_TRUE(started[0].aborted) << "the pattern page without a renderer is aborted";
+    EXPECT_FALSE(started[0].endCalled) << "and never ended";
+    EXPECT_TRUE(started[1].ended);
+    EXPECT_EQ(112265u, started[1].taken.size()) << "the whole cleaning stream";
+    EXPECT_TRUE(spooler.OpenHandles().empty());
+    // Wine delivers an aborted job all the same, at its close: the clean comes last.
+    const auto printed = jobs.Since();
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(started[1].taken, printed.back());
 }
 
 TEST(ServicesHostRun, ReportsAModuleThatCannotBeLoaded)

@@ -1,0 +1,60 @@
+// Driver resources that are broken are found before anything is sent: the
+// user is told which resource, and the printer gets nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "AlignFlowSupport.h"
+#include "ScriptedUser.h"
+#include "page/HostServicesPage.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+std::wstring SystemText(DWORD code)
+{
+    wchar_t text[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  512, nullptr);
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
+        --length;
+    return std::wstring(text, length);
+}
+
+std::wstring Incomplete(const wchar_t* task, const wchar_t* resource)
+{
+    return std::wstring(task) + L"\n\nThe printer driver's resources are incomplete: resource " + resource +
+           L" is missing or damaged. Reinstall the printer driver.\n\nWindows reports: " +
+           SystemText(ERROR_INVALID_DATA);
+}
+
+// badres.dll: a cleaning stream cut off inside a packet, an empty page kind
+// for the pattern page; it has no caption string, so the module's own is used.
+TEST(BrokenResources, AreToldByIdAndNothingIsSent)
+{
+    PrinterPage<CHostServicesPage> page(L"badres.dll");
+    ASSERT_TRUE(page.Ready());
+    DocumentNames names;
+    PrintedJobs jobs;
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    ScriptedUser user;
+    user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
+    user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be cleaned.", L"277"),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
+    user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be aligned.", L"299"),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    DestroyWindow(owner);
+    EXPECT_TRUE(names.Names().empty()) << "no job was started";
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
+}  // namespace
