@@ -14,9 +14,14 @@
 
 namespace {
 
-// The lParam member of the common controls' PROPSHEETPAGE, in its 32-bit layout.
+// The lParam member of the common controls' PROPSHEETPAGE.
+#if defined(_WIN64)
+constexpr size_t PROPSHEETPAGE_LPARAM_OFFSET = 48;
+static_assert(offsetof(PROPSHEETPAGEW, lParam) == PROPSHEETPAGE_LPARAM_OFFSET, "PROPSHEETPAGE lParam at 48");
+#else
 constexpr size_t PROPSHEETPAGE_LPARAM_OFFSET = 28;
 static_assert(offsetof(PROPSHEETPAGEW, lParam) == PROPSHEETPAGE_LPARAM_OFFSET, "PROPSHEETPAGE lParam at 28");
+#endif
 
 void Require(bool condition)
 {
@@ -24,10 +29,12 @@ void Require(bool condition)
         RaiseLastError(ERROR_INVALID_PARAMETER);
 }
 
+// Every out-parameter holds a pointer or a handle: 4 bytes on x86, 8 on x64.
 template <typename T>
 void RequireWritable(T* out)
 {
-    Require(!IsBadWritePtr(out, sizeof(DWORD)));
+    static_assert(sizeof(T) == sizeof(void*), "a pointer-sized out-parameter");
+    Require(!IsBadWritePtr(out, sizeof(T)));
 }
 
 // Ends a registered page. Its entry leaves the chain before the page is

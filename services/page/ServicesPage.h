@@ -56,7 +56,7 @@ public:
     AlignmentValues alignment;
     CMemBlock nameBlock;
     IHostDriverSettings* host;
-    DWORD hostObject;
+    ULONG_PTR hostObject;
     // Why the running task's last step failed, for the message the user sees.
     JobFailure lastFailure;
 

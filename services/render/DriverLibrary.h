@@ -27,7 +27,11 @@ public:
 
     HANDLE printer;
 };
+#if defined(_WIN64)
+static_assert(offsetof(CDriverFileLoader, printer) == 8, "printer handle follows the table");
+#else
 static_assert(offsetof(CDriverFileLoader, printer) == 4, "printer handle follows the table");
+#endif
 
 int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out);
 int QueryDriverDirectory(HANDLE printer, wchar_t* buffer);

@@ -51,8 +51,13 @@ struct PlaneLineRecord {
     uint16_t byteCountAgain;
     uint8_t reserved[6];
 };
+#if defined(_WIN64)
+static_assert(sizeof(PlaneLineRecord) == 24, "PlaneLineRecord is 24 bytes");
+static_assert(offsetof(PlaneLineRecord, byteCountAgain) == 12, "second count at 12");
+#else
 static_assert(sizeof(PlaneLineRecord) == 16, "PlaneLineRecord is 16 bytes");
 static_assert(offsetof(PlaneLineRecord, byteCountAgain) == 8, "second count at 8");
+#endif
 
 constexpr int SCP_PLANE_COUNT = 8;
 

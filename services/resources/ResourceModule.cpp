@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr DWORD kRecordSize = 20;
+// The record's own size, which the copy constructor stores in its first field.
+constexpr DWORD kRecordSize = sizeof(CResourceModule);
 constexpr unsigned kPathBlockFlags = MB_ZEROINIT | MB_ALIGN4;
 // A path longer than this cannot be probed without the byte count overflowing.
 constexpr DWORD kMaxPathChars = 0x3FFFFFFE;

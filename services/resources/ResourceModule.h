@@ -6,7 +6,8 @@
 class CMemBlock;
 
 // Access to the driver's resource DLL. The host makes one of these and hands it
-// to ServicesInit, so the layout is the host's: 20 bytes, fields in this order.
+// to ServicesInit, so the layout is the host's: fields in this order, the size
+// and the length 32-bit, the others pointer-sized (20 bytes on x86, 40 on x64).
 // The DLL is loaded on the first request and unloaded when the object dies.
 class CResourceModule final {
 public:
@@ -33,9 +34,18 @@ private:
     bool EnsureLoaded();
 };
 
+#if defined(_WIN64)
+static_assert(sizeof(CResourceModule) == 40, "CResourceModule is the host's 40-byte record");
+static_assert(offsetof(CResourceModule, size) == 0, "size at 0");
+static_assert(offsetof(CResourceModule, path) == 8, "path at 8");
+static_assert(offsetof(CResourceModule, module) == 16, "module at 16");
+static_assert(offsetof(CResourceModule, length) == 24, "length at 24");
+static_assert(offsetof(CResourceModule, block) == 32, "block at 32");
+#else
 static_assert(sizeof(CResourceModule) == 20, "CResourceModule is the host's 20-byte record");
 static_assert(offsetof(CResourceModule, size) == 0, "size at 0");
 static_assert(offsetof(CResourceModule, path) == 4, "path at 4");
 static_assert(offsetof(CResourceModule, module) == 8, "module at 8");
 static_assert(offsetof(CResourceModule, length) == 12, "length at 12");
 static_assert(offsetof(CResourceModule, block) == 16, "block at 16");
+#endif

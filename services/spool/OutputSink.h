@@ -66,6 +66,11 @@ public:
     DWORD dataStopped;
     DWORD flushMode;
     DWORD startValue;
+#if defined(_WIN64)
+    // Microsoft's x64 compiler starts a derived class's fields after this
+    // padding; GCC would put fixedB into it.
+    DWORD tailPadding;
+#endif
 
 protected:
     CPacketSink();
@@ -90,6 +95,16 @@ private:
     ~CSpoolerSink() = default;
 };
 
+#if defined(_WIN64)
+static_assert(offsetof(CPacketSink, fixedA) == 8, "fixedA follows the table");
+static_assert(offsetof(CPacketSink, buffer) == 16, "buffer at 16");
+static_assert(offsetof(CPacketSink, dataStopped) == 24, "dataStopped at 24");
+static_assert(offsetof(CPacketSink, flushMode) == 28, "flushMode at 28");
+static_assert(offsetof(CPacketSink, startValue) == 32, "startValue at 32");
+static_assert(offsetof(CSpoolerSink, fixedB) == 40, "fixedB at 40, after the base's padding");
+static_assert(offsetof(CSpoolerSink, job) == 48, "job at 48");
+static_assert(sizeof(CSpoolerSink) == 56, "CSpoolerSink is 56 bytes");
+#else
 static_assert(offsetof(CPacketSink, fixedA) == 4, "fixedA follows the table");
 static_assert(offsetof(CPacketSink, buffer) == 8, "buffer at 8");
 static_assert(offsetof(CPacketSink, dataStopped) == 12, "dataStopped at 12");
@@ -98,3 +113,4 @@ static_assert(offsetof(CPacketSink, startValue) == 20, "startValue at 20");
 static_assert(offsetof(CSpoolerSink, fixedB) == 24, "fixedB at 24");
 static_assert(offsetof(CSpoolerSink, job) == 28, "job at 28");
 static_assert(sizeof(CSpoolerSink) == 32, "CSpoolerSink is 32 bytes");
+#endif

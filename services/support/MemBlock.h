@@ -51,10 +51,15 @@ private:
     unsigned flags;
 };
 
+#if defined(_WIN64)
+static_assert(sizeof(CMemBlock) == 32, "CMemBlock: table, handle, tracker (8 bytes each), size, flags");
+#else
 static_assert(sizeof(CMemBlock) == 20, "CMemBlock: table, handle, tracker, size, flags");
+#endif
 
 // Places an object inside a permanently locked memory handle: returns room for
-// size bytes, or null. The handle's address sits 8 bytes before the result.
+// size bytes, or null. The handle's address sits in the 8 bytes before the
+// result (4 of them and 4 reserved on x86; all 8 on x64).
 void* MemObjectAlloc(unsigned size);
 // Releases what MemObjectAlloc returned (null is allowed); run the object's
 // destructor first.

@@ -8,16 +8,27 @@
 
 #include "support/ByteHelpers.h"
 
+#if defined(_WIN64)
+static_assert(offsetof(CMemHandle, state) == 8, "state follows the table pointer");
+static_assert(offsetof(CMemHandle, magic) == 10, "magic at 10");
+static_assert(offsetof(CMemHandle, owner) == 16, "owner at 16");
+static_assert(offsetof(CMemHandle, alignClass) == 24, "alignment class at 24");
+static_assert(offsetof(CHeapMemHandle, base) == 32, "base follows the handle fields");
+static_assert(sizeof(CHeapMemHandle) == 40, "CHeapMemHandle: table, state, magic, owner, class, base");
+#else
 static_assert(offsetof(CMemHandle, state) == 4, "state follows the table pointer");
 static_assert(offsetof(CMemHandle, magic) == 6, "magic at 6");
 static_assert(offsetof(CMemHandle, owner) == 8, "owner at 8");
 static_assert(offsetof(CMemHandle, alignClass) == 12, "alignment class at 12");
 static_assert(offsetof(CHeapMemHandle, base) == 16, "base follows the handle fields");
 static_assert(sizeof(CHeapMemHandle) == 20, "CHeapMemHandle: table, state, magic, owner, class, base");
+#endif
 
 namespace {
 
 constexpr int MAX_ALIGN_CLASS = 5;
+// Each heap block starts with room for the handle's address: 4 bytes on x86, 8 on x64.
+constexpr uintptr_t BACK_POINTER = sizeof(CMemHandle*);
 constexpr uintptr_t ALIGNMENTS[MAX_ALIGN_CLASS + 1] = {1, 1, 2, 4, 8, 64};
 
 bool IsLive(const CMemHandle* handle)
@@ -39,13 +50,13 @@ void MarkEmpty(CMemHandle* handle) { handle->state = (handle->state & MH_LOCK_MA
 void MarkFree(CMemHandle* handle) { handle->state &= MH_LOCK_MASK; }
 
 // Offset of the back pointer from the start of the heap block: the data sits
-// just after it, at the first aligned address past the first four bytes.
+// just after it, at the first aligned address past the back pointer's room.
 uintptr_t BackPointerOffset(const void* base, int alignClass)
 {
-    const uintptr_t start = reinterpret_cast<uintptr_t>(base) + 4;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(base) + BACK_POINTER;
     const uintptr_t alignment = ALIGNMENTS[alignClass];
     const uintptr_t data = (start + alignment - 1) & ~(alignment - 1);
-    return data - 4 - reinterpret_cast<uintptr_t>(base);
+    return data - BACK_POINTER - reinterpret_cast<uintptr_t>(base);
 }
 
 // The heap block for size data bytes, or 0 when the sum does not fit.
@@ -60,8 +71,8 @@ size_t BlockSize(unsigned size, int alignClass)
 unsigned MemHandleOverhead(int alignClass)
 {
     if (alignClass <= 0 || alignClass > MAX_ALIGN_CLASS)
-        return 4;
-    return static_cast<unsigned>(ALIGNMENTS[alignClass]) + 3;
+        return static_cast<unsigned>(BACK_POINTER);
+    return static_cast<unsigned>(ALIGNMENTS[alignClass] + BACK_POINTER - 1);
 }
 
 CMemHandle::~CMemHandle()
@@ -115,7 +126,7 @@ int CHeapMemHandle::DoReAlloc(unsigned newSize)
     const uintptr_t newOffset = BackPointerOffset(base, alignClass);
     if (newOffset != oldOffset) {
         auto* block = static_cast<unsigned char*>(base);
-        MoveBytes(block + oldOffset, block + newOffset, newSize + 4);
+        MoveBytes(block + oldOffset, block + newOffset, newSize + static_cast<unsigned>(BACK_POINTER));
     }
     return 0;
 }
@@ -124,7 +135,7 @@ void* CHeapMemHandle::DoLock()
 {
     if (!base)
         return nullptr;
-    return static_cast<unsigned char*>(base) + BackPointerOffset(base, alignClass) + 4;
+    return static_cast<unsigned char*>(base) + BackPointerOffset(base, alignClass) + BACK_POINTER;
 }
 
 void CHeapMemHandle::DoUnlock() {}

@@ -1,6 +1,7 @@
 #pragma once
 // What the Microsoft-built stand-ins (mshost.dll, msscp.dll) tell the test
-// program: plain records of 32-bit fields, laid out the same by both
+// program: plain records of 32-bit fields and of pointer-sized ones (addresses
+// and the host object: 4 bytes on x86, 8 on x64), laid out the same by both
 // compilers, and the exports that hand them over. Shared by the stand-ins and
 // tests/msabi; nothing of the module's own classes appears here.
 #include <stdint.h>
@@ -46,14 +47,14 @@ struct MsHostConfig {
     const char* helpFile;         // answers for "PSHelpFile", "ScpDllName", "ScpDatDllName"
     const char* scpDll;
     const char* scpDatDll;
-    uint32_t hostObject;          // the opaque handle in the parameter record
+    uintptr_t hostObject;         // the opaque handle in the parameter record
 };
 
 enum { MS_MAX_SETTING_CALLS = 16 };
 
 struct MsSettingCall {
     char name[16];
-    uint32_t hostObject;
+    uintptr_t hostObject;
     uint32_t bufferSize;
     int32_t status;
 };
@@ -62,16 +63,16 @@ struct MsSettingCall {
 // calls into the host's objects.
 struct MsHostReport {
     uint32_t loadError;          // last error of a failed LoadLibraryW or GetProcAddress, else 0
-    uint32_t servicesModule;
-    uint32_t proxyExport;        // GetProcAddress(module, "ServicesProxy")
+    uintptr_t servicesModule;
+    uintptr_t proxyExport;       // GetProcAddress(module, "ServicesProxy")
     int32_t initResult;
     uint32_t initLastError;
-    uint32_t outInstance;
-    uint32_t outDialogProc;
-    uint32_t outPage;
-    uint32_t outTemplate;
-    uint32_t recordModule;       // what the module stored at offset 8 of the host's record
-    uint32_t expectedTemplate;   // dialog 206 of that module, located by the host itself
+    uintptr_t outInstance;
+    uintptr_t outDialogProc;
+    uintptr_t outPage;
+    uintptr_t outTemplate;
+    uintptr_t recordModule;      // what the module stored in the module field of the host's record
+    uintptr_t expectedTemplate;  // dialog 206 of that module, located by the host itself
     uint32_t blockCalls[10];     // host block slots called from inside the module
     uint32_t addRefs;
     uint32_t releases;
@@ -84,9 +85,16 @@ struct MsHostReport {
     uint32_t deInitLastError;
     int32_t deInitAgainResult;   // a second ServicesDeInit of the same page
     int32_t proxyAfterDeInit;    // ServicesProxy for a window no page is bound to
-    uint32_t stackDrift;         // OR of stack pointer differences around calls into the module
+    uint32_t stackDrift;         // OR of stack pointer differences around calls into the module (x86)
 };
+#if defined(_WIN64)
+// Eight addresses, 24 numbers, 4 bytes of padding after loadError and 4 at the end.
+static_assert(sizeof(MsSettingCall) == 32, "MsSettingCall layout");
+static_assert(sizeof(MsHostReport) == 8 * 8 + 24 * 4 + 8 + MS_MAX_SETTING_CALLS * 32, "MsHostReport layout");
+#else
+static_assert(sizeof(MsSettingCall) == 28, "MsSettingCall layout");
 static_assert(sizeof(MsHostReport) == 32 * 4 + MS_MAX_SETTING_CALLS * 28, "MsHostReport layout");
+#endif
 
 enum { MS_SCP_POSITIONS = 27, MS_SINK_SLOTS = 15, MS_MAX_JOBS = 8, MS_MAX_PROGRESS = 16, MS_MAX_ALIGNMENTS = 8 };
 
@@ -116,20 +124,20 @@ struct MsAlignment {
 struct MsRendererReport {
     uint32_t builds;             // BuildSCPManager calls
     int32_t statusOnEntry;
-    uint32_t sinkFixedA;         // offset 4 of the sink
-    uint32_t sinkFixedB;         // offset 24 of the sink
-    uint32_t loaderPrinterAtBuild;  // offset 4 of the file loader
+    uint32_t sinkFixedA;         // the sink's fixedA (offset 4 on x86, 8 on x64)
+    uint32_t sinkFixedB;         // the sink's fixedB (offset 24 on x86, 40 on x64)
+    uintptr_t loaderPrinterAtBuild;  // the file loader's printer handle
     uint16_t dataDllName[32];
     uint32_t calls[MS_SCP_POSITIONS];  // per table position
     uint32_t destroyed;          // the renderer's destructor ran
-    uint32_t loaderPrinterAtDestroy;  // offset 4 of the file loader then: no job is open
+    uintptr_t loaderPrinterAtDestroy;  // the file loader's printer handle then: no job is open
     uint32_t freedOnOwnHeap;     // and its memory went back to the renderer's own heap
     uint32_t printerChecks;      // file loader's printer handle asked for its driver during a job
     uint32_t printerFailures;    // ... and was null or not a printer
     int32_t answers[MS_SINK_SLOTS];  // the last answer of each sink slot called
     uint32_t answerMismatches;   // answers other than the ones the renderer relies on
     uint32_t headerMismatches;   // reserved bytes before a payload not holding its packet header
-    uint32_t stackDrift;         // OR of stack pointer differences around sink calls
+    uint32_t stackDrift;         // OR of stack pointer differences around sink calls (x86)
     uint32_t pulls;              // callback calls made by SendDataFrom
     int32_t flushRefusedData;    // SendData without force in flush mode
     int32_t flushRefusedPull;    // SendDataFrom in flush mode
@@ -145,10 +153,18 @@ struct MsRendererReport {
     MsAlignment alignments[MS_MAX_ALIGNMENTS];
     int32_t heldCorrection;      // what GetAlignment reports in byte 1
 };
+#if defined(_WIN64)
+// The two printer handles take 8 bytes each; 4 bytes of padding at the end.
+static_assert(sizeof(MsRendererReport) ==
+                  6 * 4 + 64 + MS_SCP_POSITIONS * 4 + 6 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
+                      MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 + MS_MAX_ALIGNMENTS * 4 + 4 + 4,
+              "MsRendererReport layout");
+#else
 static_assert(sizeof(MsRendererReport) ==
                   5 * 4 + 64 + MS_SCP_POSITIONS * 4 + 5 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
                       MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 + MS_MAX_ALIGNMENTS * 4 + 4,
               "MsRendererReport layout");
+#endif
 
 // Exports of mshost.dll (plain names, __stdcall).
 typedef int32_t(__stdcall* MsHostInitFn)(const MsHostConfig* config);

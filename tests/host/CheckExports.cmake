@@ -1,12 +1,39 @@
-# cmake -DOBJDUMP=... -DMODULE=services.dll -P CheckExports.cmake
-# The export table must hold exactly ServicesDeInit, ServicesInit and
-# ServicesProxy (no decorated names, nothing else); the import table only
-# DLLs of the system, none of the compiler's run-time DLLs.
+# cmake -DOBJDUMP=... -DMODULE=services.dll -DARCH=x86|x64 -P CheckExports.cmake
+# The file is a PE32 i386 DLL (x86) or a PE32+ x86-64 DLL (x64) with the
+# security flags Windows expects of a driver component: DYNAMIC_BASE and
+# NX_COMPAT, and HIGH_ENTROPY_VA on x64. The export table must hold exactly
+# ServicesDeInit, ServicesInit and ServicesProxy (no decorated names, nothing
+# else); the import table only DLLs of the system, none of the compiler's
+# run-time DLLs.
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed (${status})")
 endif()
+
+if(ARCH STREQUAL "x64")
+  set(format "pei-x86-64")
+  set(magic "020b\t[(]PE32[+][)]")
+  set(flags HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT)
+elseif(ARCH STREQUAL "x86")
+  set(format "pei-i386")
+  set(magic "010b\t[(]PE32[)]")
+  set(flags DYNAMIC_BASE NX_COMPAT)
+else()
+  message(FATAL_ERROR "ARCH must be x86 or x64, not '${ARCH}'")
+endif()
+if(NOT dump MATCHES "file format ${format}\n")
+  message(FATAL_ERROR "${MODULE} is not ${format}")
+endif()
+if(NOT dump MATCHES "\nMagic\t+${magic}\n")
+  message(FATAL_ERROR "${MODULE}: the optional header's magic is not ${magic}")
+endif()
+string(REGEX MATCH "\nDllCharacteristics\t[0-9a-f]+\n(\t\t+[A-Z_]+\n)*" characteristics "${dump}")
+foreach(flag ${flags})
+  if(NOT characteristics MATCHES "\t${flag}\n")
+    message(FATAL_ERROR "${MODULE} lacks ${flag} (${characteristics})")
+  endif()
+endforeach()
 
 string(REGEX MATCH "Ordinal/Name Pointer[^\n]*\n([^\n]+\n)+" table "${dump}")
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${table}")
@@ -29,4 +56,4 @@ endforeach()
 if(NOT imports)
   message(FATAL_ERROR "no import table found in ${MODULE}")
 endif()
-message(STATUS "exports: ${names}; imports: ${imports}")
+message(STATUS "${format}, ${flags}; exports: ${names}; imports: ${imports}")

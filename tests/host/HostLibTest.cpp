@@ -94,7 +94,11 @@ TEST(HostResourceRecord, IsAValidResourceModuleOfTheModulesKind)
 {
     const std::wstring path = FileBesideProgram(L"svcres.dll");
     HostResourceRecord record(path);
+#if defined(_WIN64)
+    EXPECT_EQ(40u, record.size) << "the x64 record's size";
+#else
     EXPECT_EQ(20u, record.size);
+#endif
     EXPECT_EQ(path, record.path);
     EXPECT_EQ(path.size(), record.length);
     EXPECT_EQ(nullptr, record.module) << "loaded on the first request only";

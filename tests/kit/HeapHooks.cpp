@@ -52,11 +52,31 @@ void __cdecl LoggingFree(void* block)
 
 int remainderChanges = 0;
 
+// A new block at another distance from a 64-byte boundary than the old one,
+// where the heap gives one within a few tries: the blocks tried in vain are
+// held meanwhile so that each try gets a fresh address. (The x64 heap hands out
+// 16-byte-aligned blocks, so only four distances exist there, and a plain
+// malloc may well land on the old one every time.)
+void* MallocElsewhere(const void* block, size_t size)
+{
+    constexpr int TRIES = 8;
+    void* tried[TRIES];
+    int count = 0;
+    void* moved = Real<Malloc>("malloc")(size);
+    while (moved && count < TRIES && ((reinterpret_cast<uintptr_t>(moved) ^ reinterpret_cast<uintptr_t>(block)) & 63) == 0) {
+        tried[count++] = moved;
+        moved = Real<Malloc>("malloc")(size);
+    }
+    while (count > 0)
+        Real<Free>("free")(tried[--count]);
+    return moved;
+}
+
 void* __cdecl MovingReallocHook(void* block, size_t size)
 {
     if (!block)
         return Real<Malloc>("malloc")(size);
-    void* moved = Real<Malloc>("malloc")(size);
+    void* moved = MallocElsewhere(block, size);
     if (!moved)
         return nullptr;
     const size_t oldSize = Real<Msize>("_msize")(block);

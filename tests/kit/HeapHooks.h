@@ -40,7 +40,8 @@ private:
 };
 
 // realloc always moves the block, to a new block whose bytes past the old
-// contents are 0xCD, so that growth leaves visible garbage.
+// contents are 0xCD, so that growth leaves visible garbage, and where the heap
+// allows it, at another distance from a 64-byte boundary.
 class MovingRealloc {
 public:
     MovingRealloc();

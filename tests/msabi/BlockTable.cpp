@@ -81,7 +81,10 @@ void ExpectBlockContract(const MsBlockDrive& r, const char* who) {
     EXPECT_EQ(0, r.validAfterFree) << "IsValid of an empty block";
     EXPECT_EQ(-104, r.freeEmpty) << "Free of an empty block";
     EXPECT_EQ(1u, r.lockEmptyIsNull) << "Lock of an empty block gives null";
+#if !defined(_WIN64)
+    // x64 has no stack-drift check: the caller always removes its own arguments.
     EXPECT_EQ(0u, r.stackDrift) << "every call left the caller's stack pointer where it was";
+#endif
 }
 
 }  // namespace

@@ -21,7 +21,13 @@
 
 namespace {
 
-constexpr uint32_t HOST_OBJECT = 0x5E1F0C05;
+// Pointer-sized: on x64 the upper half is used too, so that a module keeping
+// only 32 bits of it fails.
+#if defined(_WIN64)
+constexpr uintptr_t HOST_OBJECT = 0x0C05A11E5E1F0C05;
+#else
+constexpr uintptr_t HOST_OBJECT = 0x5E1F0C05;
+#endif
 const wchar_t SHEET_CAPTION[] = L"Virtual Inkjet Properties";
 
 // Choices in dialog 265 and the values they stand for, (k - 6) x 12.
@@ -81,6 +87,24 @@ std::vector<uint8_t> CleanStream() {
     return bytes;
 }
 
+// Keeps a copy of the run's jobs in the jobs folder's "msabi-run" (job-1.prn,
+// ...), so that the test command can compare the runs of x86 and x64 byte for
+// byte. True when every file was written.
+bool KeepJobs(const std::vector<std::vector<uint8_t>>& jobs) {
+    const std::wstring folder = PrintedJobs::Directory() + L"\\msabi-run";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::wstring path = folder + L"\\job-" + std::to_wstring(i + 1) + L".prn";
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        const BOOL ok = WriteFile(file, jobs[i].data(), static_cast<DWORD>(jobs[i].size()), &written, nullptr);
+        CloseHandle(file);
+        if (!ok || written != jobs[i].size()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
@@ -118,6 +142,7 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
     }
     s.beforeDeInit = *renderer.report();
     s.jobs = printed.Since();
+    EXPECT_TRUE(KeepJobs(s.jobs)) << "a copy of the jobs for the comparison between architectures";
     s.yAlignment = ReadYAlignment(printer, &s.yAlignmentStatus);
     s.deInitResult = host.deInit();
     s.host = *host.report();
@@ -131,14 +156,17 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         EXPECT_EQ(h.servicesModule, h.outInstance) << "ServicesInit hands back the module's own instance";
         EXPECT_EQ(h.proxyExport, h.outDialogProc) << "the dialog procedure is the ServicesProxy export";
         EXPECT_NE(0u, h.outPage) << "a page";
-        EXPECT_NE(0u, h.recordModule) << "the module loaded the resource DLL into offset 8 of the host's record";
+        EXPECT_NE(0u, h.recordModule) << "the module loaded the resource DLL into the module field of the host's record";
         EXPECT_EQ(h.expectedTemplate, h.outTemplate) << "the template is dialog 206 of that resource DLL";
         EXPECT_NE(0u, h.outTemplate);
         EXPECT_NE(-1, h.sheetResult) << "PropertySheetW ran the page; last error " << h.sheetLastError;
         EXPECT_EQ(1, s.deInitResult) << "ServicesDeInit of the live page; last error " << h.deInitLastError;
         EXPECT_EQ(0, h.deInitAgainResult) << "a second ServicesDeInit finds no page";
         EXPECT_EQ(0, h.proxyAfterDeInit) << "ServicesProxy for a window without page";
+#if !defined(_WIN64)
+        // x64 has no stack-drift check: the caller always removes its own arguments.
         EXPECT_EQ(0u, h.stackDrift) << "the exports popped exactly their stdcall arguments";
+#endif
 
         for (int slot = 0; slot < 10; ++slot)
             EXPECT_EQ(slot == 9, h.blockCalls[slot] != 0)
@@ -162,9 +190,9 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         const MsRendererReport& r = s.beforeDeInit;
         EXPECT_EQ(1u, r.builds) << "one BuildSCPManager for the page";
         EXPECT_EQ(1, r.statusOnEntry) << "the status is 1 on entry";
-        EXPECT_EQ(20u, r.sinkFixedA) << "fixedA at offset 4 of the sink";
-        EXPECT_EQ(8u, r.sinkFixedB) << "fixedB at offset 24 of the sink";
-        EXPECT_NE(0u, r.loaderPrinterAtBuild) << "the file loader holds the open job's printer at offset 4";
+        EXPECT_EQ(20u, r.sinkFixedA) << "fixedA where the renderer's declaration puts it (4 on x86, 8 on x64)";
+        EXPECT_EQ(8u, r.sinkFixedB) << "fixedB where the renderer's declaration puts it (24 on x86, 40 on x64)";
+        EXPECT_NE(0u, r.loaderPrinterAtBuild) << "the file loader holds the open job's printer after its table";
         EXPECT_EQ(std::u16string(u"msscpdat.DLL"), std::u16string(reinterpret_cast<const char16_t*>(r.dataDllName)))
             << "the data DLL named by \"ScpDatDllName\"";
         EXPECT_EQ(0u, r.destroyed) << "the renderer lives as long as the page";
@@ -236,7 +264,10 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
             EXPECT_EQ(c.answer, r.answers[c.slot]) << "answer of sink slot " << c.slot;
         EXPECT_EQ(0u, r.answerMismatches) << "no sink answer differed from the expected one at any call";
         EXPECT_EQ(0u, r.headerMismatches) << "the sink writes each packet header into the 4 reserved bytes";
+#if !defined(_WIN64)
+        // x64 has no stack-drift check: the caller always removes its own arguments.
         EXPECT_EQ(0u, r.stackDrift) << "every sink slot popped exactly the arguments the renderer pushed";
+#endif
         EXPECT_GT(r.pulls, 0u) << "SendDataFrom called the renderer's callback";
         EXPECT_EQ(-6, r.flushRefusedData) << "flush mode refuses SendData without force";
         EXPECT_EQ(-6, r.flushRefusedPull) << "flush mode refuses SendDataFrom";

@@ -32,7 +32,39 @@ static_assert(!std::has_virtual_destructor_v<CDriverFileLoader>, "slot 0 of the 
 static_assert(std::is_final_v<CSpoolerSink> && std::is_final_v<CDriverFileLoader>,
               "the concrete shared classes cannot grow a derived table");
 
-// Field offsets a foreign module reads or writes.
+// Field offsets a foreign module reads or writes: on x86 as the 32-bit tables
+// give them; on x64 pointers, handles and the host object take 8 bytes, 32-bit
+// numbers keep 4, with natural alignment.
+#if defined(_WIN64)
+static_assert(sizeof(CResourceModule) == 40, "resource record: 40 bytes");
+static_assert(offsetof(CResourceModule, size) == 0 && offsetof(CResourceModule, path) == 8 &&
+                  offsetof(CResourceModule, module) == 16 && offsetof(CResourceModule, length) == 24 &&
+                  offsetof(CResourceModule, block) == 32,
+              "resource record: size, path, module, length, block");
+static_assert(sizeof(CMemBlock) == 32, "block: table pointer then four fields");
+static_assert(offsetof(HostPageParams, hostObject) == 8 && offsetof(HostPageParams, printerName) == 24 &&
+                  sizeof(HostPageParams::hostObject) == 8,
+              "parameter record: a pointer-sized host object at 8, printer name at 24");
+static_assert(offsetof(IHostDriverSettingsVtbl, QueryInterface) == 0 &&
+                  offsetof(IHostDriverSettingsVtbl, AddRef) == 8 &&
+                  offsetof(IHostDriverSettingsVtbl, Release) == 16 &&
+                  offsetof(IHostDriverSettingsVtbl, GetDriverSetting) == 24,
+              "settings interface: slots 0 to 3");
+static_assert(offsetof(CPacketSink, fixedA) == 8 && offsetof(CPacketSink, buffer) == 16 &&
+                  offsetof(CPacketSink, dataStopped) == 24 && offsetof(CPacketSink, flushMode) == 28 &&
+                  offsetof(CPacketSink, startValue) == 32,
+              "packet sink fields follow the table");
+static_assert(offsetof(CSpoolerSink, fixedB) == 40 && offsetof(CSpoolerSink, job) == 48 &&
+                  sizeof(CSpoolerSink) == 56,
+              "spooler sink: fixedB at 40 (not in the base's padding), job at 48, 56 bytes");
+static_assert(offsetof(CDriverFileLoader, printer) == 8 && sizeof(CDriverFileLoader) == 16,
+              "file loader: table, then the printer handle");
+static_assert(sizeof(IScpManager) == 8, "the manager interface is a table pointer only");
+static_assert(sizeof(PlaneLineRecord) == 24 && offsetof(PlaneLineRecord, byteCount) == 8 &&
+                  offsetof(PlaneLineRecord, zero) == 10 && offsetof(PlaneLineRecord, byteCountAgain) == 12 &&
+                  offsetof(PlaneLineRecord, reserved) == 14,
+              "plane line record layout");
+#else
 static_assert(sizeof(CResourceModule) == 20, "resource record: 20 bytes");
 static_assert(offsetof(CResourceModule, size) == 0 && offsetof(CResourceModule, path) == 4 &&
                   offsetof(CResourceModule, module) == 8 && offsetof(CResourceModule, length) == 12 &&
@@ -56,6 +88,12 @@ static_assert(offsetof(CSpoolerSink, fixedB) == 24 && offsetof(CSpoolerSink, job
 static_assert(offsetof(CDriverFileLoader, printer) == 4 && sizeof(CDriverFileLoader) == 8,
               "file loader: table, then the printer handle");
 static_assert(sizeof(IScpManager) == 4, "the manager interface is a table pointer only");
+static_assert(sizeof(PlaneLineRecord) == 16 && offsetof(PlaneLineRecord, byteCount) == 4 &&
+                  offsetof(PlaneLineRecord, zero) == 6 && offsetof(PlaneLineRecord, byteCountAgain) == 8 &&
+                  offsetof(PlaneLineRecord, reserved) == 10,
+              "plane line record layout");
+#endif
+// The same on both architectures.
 static_assert(sizeof(PageSetupRecord) == 24 && offsetof(PageSetupRecord, unitsX) == 4 &&
                   offsetof(PageSetupRecord, unitsY) == 6 && offsetof(PageSetupRecord, pageLength) == 8 &&
                   offsetof(PageSetupRecord, pageWidth) == 12 && offsetof(PageSetupRecord, resolutionX) == 16 &&
@@ -65,10 +103,6 @@ static_assert(sizeof(PageSetupRecord) == 24 && offsetof(PageSetupRecord, unitsX)
 static_assert(sizeof(PlaneFormatsRecord) == 16 && offsetof(PlaneFormatsRecord, formats) == 4 &&
                   sizeof(PlaneFormat) == 6 && offsetof(PlaneFormat, bitsPerPixel) == 4,
               "plane formats record layout");
-static_assert(sizeof(PlaneLineRecord) == 16 && offsetof(PlaneLineRecord, byteCount) == 4 &&
-                  offsetof(PlaneLineRecord, zero) == 6 && offsetof(PlaneLineRecord, byteCountAgain) == 8 &&
-                  offsetof(PlaneLineRecord, reserved) == 10,
-              "plane line record layout");
 static_assert(std::is_trivially_copyable_v<PlaneFormatsRecord>, "passed by value: plain bytes only");
 
 // Results other compilers read from EAX as 32-bit values.

@@ -150,7 +150,7 @@ struct CarelessHost {
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    static LONG __stdcall Fill(IHostDriverSettings*, DWORD, const char*, void* buffer, DWORD size, DWORD*, DWORD*)
+    static LONG __stdcall Fill(IHostDriverSettings*, ULONG_PTR, const char*, void* buffer, DWORD size, DWORD*, DWORD*)
     {
         FillMemory(buffer, size, 'r');
         return ERROR_SUCCESS;

@@ -18,6 +18,13 @@
 
 namespace {
 
+// The record's size as the host's layout gives it: 20 bytes on x86, 40 on x64.
+#if defined(_WIN64)
+constexpr DWORD kRecordSize = 40;
+#else
+constexpr DWORD kRecordSize = 20;
+#endif
+
 const wchar_t kString70[] = L"The quick brown fox jumps over the lazy dog, then naps in the shade...";
 const unsigned char kTestStream[] = {'$', 1, 0, 2, 0xAA, 0xBB};
 
@@ -76,7 +83,7 @@ struct CopyStorage {
 
 void ExpectEmpty(const CResourceModule& object, const char* what)
 {
-    EXPECT_EQ(20u, object.size) << what << ": the size stays 20";
+    EXPECT_EQ(kRecordSize, object.size) << what << ": the size stays the record's own";
     EXPECT_EQ(nullptr, object.path) << what;
     EXPECT_EQ(nullptr, object.module) << what;
     EXPECT_EQ(0u, object.length) << what;
@@ -97,7 +104,7 @@ TEST(ResourceModuleCopy, OwnsAPathCopyThatOutlivesTheHostRecord)
         EXPECT_NE(host.AsResourceModule()->block, copy->block) << "in a block of its own";
     }
     EXPECT_EQ(1, copy->IsValid()) << "the copy does not depend on the host's record";
-    EXPECT_EQ(20u, copy->size) << "the copy's size is 20 whatever the source says";
+    EXPECT_EQ(kRecordSize, copy->size) << "the copy's size is the record's own whatever the source says";
     EXPECT_EQ(TestResPath(), copy->path);
     EXPECT_EQ(TestResPath().size(), copy->length);
     EXPECT_EQ(nullptr, copy->module) << "the DLL is loaded on the first request, not by the copy";

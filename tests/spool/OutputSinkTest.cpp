@@ -396,14 +396,15 @@ TEST(OutputSinkJob, PacketsReachTheVirtualPrinterByteForByte)
 }
 
 // In GCC a pointer to a virtual member function holds 1 + the byte offset of
-// its slot: the renderer calls these by position.
+// its slot: the renderer calls these by position (slots are pointer-sized: 4
+// bytes apart on x86, 8 on x64).
 template <typename Member>
 ptrdiff_t Slot(Member member)
 {
     ptrdiff_t raw;
     static_assert(sizeof(member) >= sizeof(raw), "a member pointer holds the slot first");
     std::memcpy(&raw, &member, sizeof(raw));
-    return (raw - 1) / 4;
+    return (raw - 1) / static_cast<ptrdiff_t>(sizeof(void*));
 }
 
 TEST(SharedTables, SinkSlotsKeepTheirPositions)

@@ -11,6 +11,21 @@
 
 namespace {
 
+// The host's layout of this architecture: table slots and the back pointer
+// before a handle's data are 4 bytes on x86, 8 on x64; the bytes added to a
+// heap block of alignment classes 1 and 3.
+#if defined(_WIN64)
+constexpr uintptr_t kSlot = 8;
+constexpr size_t kBackPointer = 8;
+constexpr unsigned kAddedClass1 = 8;
+constexpr unsigned kAddedClass3 = 11;
+#else
+constexpr uintptr_t kSlot = 4;
+constexpr size_t kBackPointer = 4;
+constexpr unsigned kAddedClass1 = 4;
+constexpr unsigned kAddedClass3 = 7;
+#endif
+
 // GCC stores 1 + the byte offset of the table slot in a pointer to a virtual
 // member function.
 template <class Member>
@@ -25,7 +40,7 @@ uintptr_t SlotOffset(Member member)
 CHeapMemHandle* HandleOf(const void* data)
 {
     CHeapMemHandle* handle = nullptr;
-    std::memcpy(&handle, static_cast<const uint8_t*>(data) - 4, sizeof(handle));
+    std::memcpy(&handle, static_cast<const uint8_t*>(data) - kBackPointer, sizeof(handle));
     return handle;
 }
 
@@ -33,16 +48,16 @@ uint8_t* Bytes(CMemBlock& block) { return static_cast<uint8_t*>(block.Lock()); }
 
 TEST(MemBlock, TableSlotsFollowTheHostLayout)
 {
-    EXPECT_EQ(0u, SlotOffset(&CMemBlock::Alloc));
-    EXPECT_EQ(4u, SlotOffset(&CMemBlock::Free));
-    EXPECT_EQ(8u, SlotOffset(&CMemBlock::GetTracker));
-    EXPECT_EQ(12u, SlotOffset(&CMemBlock::GetSize));
-    EXPECT_EQ(16u, SlotOffset(&CMemBlock::Lock));
-    EXPECT_EQ(20u, SlotOffset(&CMemBlock::LockParts));
-    EXPECT_EQ(24u, SlotOffset(&CMemBlock::ReAlloc));
-    EXPECT_EQ(28u, SlotOffset(&CMemBlock::Fill));
-    EXPECT_EQ(32u, SlotOffset(&CMemBlock::Unlock));
-    EXPECT_EQ(36u, SlotOffset(&CMemBlock::IsValid));
+    EXPECT_EQ(0 * kSlot, SlotOffset(&CMemBlock::Alloc));
+    EXPECT_EQ(1 * kSlot, SlotOffset(&CMemBlock::Free));
+    EXPECT_EQ(2 * kSlot, SlotOffset(&CMemBlock::GetTracker));
+    EXPECT_EQ(3 * kSlot, SlotOffset(&CMemBlock::GetSize));
+    EXPECT_EQ(4 * kSlot, SlotOffset(&CMemBlock::Lock));
+    EXPECT_EQ(5 * kSlot, SlotOffset(&CMemBlock::LockParts));
+    EXPECT_EQ(6 * kSlot, SlotOffset(&CMemBlock::ReAlloc));
+    EXPECT_EQ(7 * kSlot, SlotOffset(&CMemBlock::Fill));
+    EXPECT_EQ(8 * kSlot, SlotOffset(&CMemBlock::Unlock));
+    EXPECT_EQ(9 * kSlot, SlotOffset(&CMemBlock::IsValid));
 }
 
 TEST(MemBlock, SizedConstructorAllocatesZeroedAlignedMemory)
@@ -272,7 +287,7 @@ TEST(MemBlock, OutOfMemoryLeavesTheBlockAsItWas)
     CMemBlock block;
     int code = 0;
     {
-        HeapFailure refuse(50 + 7);
+        HeapFailure refuse(50 + kAddedClass3);
         ASSERT_TRUE(refuse.Applied());
         code = block.Alloc(50, 5);
     }
@@ -284,7 +299,7 @@ TEST(MemBlock, OutOfMemoryLeavesTheBlockAsItWas)
     std::memcpy(Bytes(block), "abcdef", 6);
     block.Unlock();
     {
-        HeapFailure refuse(5000 + 4);
+        HeapFailure refuse(5000 + kAddedClass1);
         code = block.ReAlloc(5000, 0);
     }
     EXPECT_EQ(MB_E_ALLOC, code);

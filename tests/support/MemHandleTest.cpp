@@ -11,6 +11,16 @@
 
 namespace {
 
+// Each heap block starts with room for the handle's address; the bytes added to
+// a block per alignment class are that room plus the alignment's slack.
+#if defined(_WIN64)
+constexpr size_t kBackPointer = 8;
+constexpr unsigned kAdded[] = {8, 8, 9, 11, 15, 71};
+#else
+constexpr size_t kBackPointer = 4;
+constexpr unsigned kAdded[] = {4, 4, 5, 7, 11, 67};
+#endif
+
 struct HandleOwner {
     explicit HandleOwner(CMemHandle* h = MemHandleCreate(nullptr)) : handle(h) {}
     ~HandleOwner()
@@ -35,7 +45,7 @@ uint8_t* LockBytes(CMemHandle* handle)
 CMemHandle* BackPointer(const void* data)
 {
     CMemHandle* handle = nullptr;
-    std::memcpy(&handle, static_cast<const uint8_t*>(data) - 4, sizeof(handle));
+    std::memcpy(&handle, static_cast<const uint8_t*>(data) - kBackPointer, sizeof(handle));
     return handle;
 }
 
@@ -58,7 +68,8 @@ TEST(MemHandle, AllocLaysOutEachAlignmentClass)
         uintptr_t alignment;
         unsigned added;
     };
-    const Case cases[] = {{0, 1, 4}, {1, 1, 4}, {2, 2, 5}, {3, 4, 7}, {4, 8, 11}, {5, 64, 67}};
+    const Case cases[] = {{0, 1, kAdded[0]}, {1, 1, kAdded[1]}, {2, 2, kAdded[2]},
+                          {3, 4, kAdded[3]}, {4, 8, kAdded[4]}, {5, 64, kAdded[5]}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "class " << c.alignClass);
         EXPECT_EQ(c.added, MemHandleOverhead(c.alignClass));
@@ -73,11 +84,11 @@ TEST(MemHandle, AllocLaysOutEachAlignmentClass)
         ASSERT_NE(nullptr, data);
         EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(data) % c.alignment);
         if (c.alignClass == 0) {
-            EXPECT_EQ(base + 4, data) << "class 0 puts the data right after the back pointer";
+            EXPECT_EQ(base + kBackPointer, data) << "class 0 puts the data right after the back pointer";
         }
-        EXPECT_GE(data, base + 4);
-        EXPECT_LT(data, base + 4 + c.alignment);
-        EXPECT_EQ(h.handle, BackPointer(data)) << "the 4 bytes before the data name the handle";
+        EXPECT_GE(data, base + kBackPointer);
+        EXPECT_LT(data, base + kBackPointer + c.alignment);
+        EXPECT_EQ(h.handle, BackPointer(data)) << "the pointer-sized bytes before the data name the handle";
         unsigned size = 0;
         EXPECT_EQ(0, h.handle->DoGetSize(&size));
         EXPECT_EQ(10u, size);
@@ -223,13 +234,13 @@ TEST(MemHandle, ReAllocKeepsOrRefusesTheClass)
     EXPECT_EQ(MH_E_ALIGN_CHANGE, MemHandleReAlloc(h.handle, 40, 3));
     EXPECT_EQ(4, h.handle->alignClass);
     EXPECT_EQ(base, h.heap()->base) << "a refused resize leaves the block";
-    EXPECT_EQ(12u + 11, _msize(h.heap()->base));
+    EXPECT_EQ(12u + kAdded[4], _msize(h.heap()->base));
     EXPECT_EQ(MH_E_BAD_ALIGN, MemHandleReAlloc(h.handle, 40, 9));
     EXPECT_EQ(4, h.handle->alignClass);
 
     ASSERT_EQ(0, MemHandleReAlloc(h.handle, 40, 0)) << "class 0 keeps the handle's class";
     EXPECT_EQ(4, h.handle->alignClass);
-    EXPECT_EQ(40u + 11, _msize(h.heap()->base));
+    EXPECT_EQ(40u + kAdded[4], _msize(h.heap()->base));
     uint8_t* data = LockBytes(h.handle);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(data) % 8);
     for (int i = 0; i < 12; ++i)
@@ -318,7 +329,7 @@ TEST(MemHandle, HeapRefusalLeavesHandleAsItWas)
     HandleOwner h;
     int allocCode = 0;
     {
-        HeapFailure refuse(16 + 11);
+        HeapFailure refuse(16 + kAdded[4]);
         ASSERT_TRUE(refuse.Applied());
         allocCode = MemHandleAlloc(h.handle, 16, 4);
     }
@@ -333,7 +344,7 @@ TEST(MemHandle, HeapRefusalLeavesHandleAsItWas)
     void* base = h.heap()->base;
     int reallocCode = 0;
     {
-        HeapFailure refuse(4000 + 11);
+        HeapFailure refuse(4000 + kAdded[4]);
         reallocCode = MemHandleReAlloc(h.handle, 4000, 0);
     }
     EXPECT_EQ(MH_E_NO_MEMORY, reallocCode);
@@ -354,7 +365,7 @@ TEST(MemHandle, HeapRefusalLeavesHandleAsItWas)
     EXPECT_EQ(nullptr, made) << "no handle object was made";
 
     {
-        HeapFailure refuseMemory(8 + 4);
+        HeapFailure refuseMemory(8 + kAdded[1]);
         newCode = MemHandleNew(8, 1, &made, nullptr);
     }
     EXPECT_EQ(MH_E_NO_MEMORY, newCode);
@@ -366,11 +377,11 @@ TEST(MemHandle, HeapRefusalLeavesHandleAsItWas)
 TEST(MemHandle, AllocWhoseBlockSizeWouldWrapIsRefused)
 {
     HandleOwner h;
-    EXPECT_EQ(MH_E_NO_MEMORY, MemHandleAlloc(h.handle, 0xFFFFFFF0u, 5)) << "size + 67 does not fit";
+    EXPECT_EQ(MH_E_NO_MEMORY, MemHandleAlloc(h.handle, 0xFFFFFFF0u, 5)) << "size + " << kAdded[5] << " does not fit";
     EXPECT_EQ(0, h.handle->state);
     ASSERT_EQ(0, MemHandleAlloc(h.handle, 8, 5));
     EXPECT_EQ(MH_E_NO_MEMORY, MemHandleReAlloc(h.handle, 0xFFFFFFFFu, 0));
-    EXPECT_EQ(8u + 67, _msize(h.heap()->base));
+    EXPECT_EQ(8u + kAdded[5], _msize(h.heap()->base));
 }
 
 } // namespace

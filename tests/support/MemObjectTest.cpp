@@ -11,6 +11,13 @@
 
 namespace {
 
+// The room for the handle's address at the start of each heap block.
+#if defined(_WIN64)
+constexpr size_t kBackPointer = 8;
+#else
+constexpr size_t kBackPointer = 4;
+#endif
+
 CHeapMemHandle* StoredHandle(void* object)
 {
     CHeapMemHandle* handle = nullptr;
@@ -30,9 +37,9 @@ TEST(MemObject, LivesEightBytesIntoALockedHandle)
     EXPECT_EQ(nullptr, handle->owner);
     EXPECT_EQ(0, handle->alignClass);
     EXPECT_EQ(MH_E_LOCKED, MemHandleIsLocked(handle)) << "locked for the object's life";
-    EXPECT_EQ(static_cast<uint8_t*>(handle->base) + 4, static_cast<uint8_t*>(object) - 8)
+    EXPECT_EQ(static_cast<uint8_t*>(handle->base) + kBackPointer, static_cast<uint8_t*>(object) - 8)
         << "the object starts 8 bytes into the handle's data";
-    EXPECT_EQ(20u + 8 + 4, _msize(handle->base));
+    EXPECT_EQ(20u + 8 + kBackPointer, _msize(handle->base));
     void* base = handle->base;
 
     MemObjectFree(object);
@@ -69,7 +76,7 @@ TEST(MemObject, FailedAllocationLeavesNothingBehind)
     void* object = &object;
     void* handle = nullptr;
     {
-        HeapFailure handleOnly(20 + 8 + 4);
+        HeapFailure handleOnly(20 + 8 + kBackPointer);
         ASSERT_TRUE(handleOnly.Applied());
         object = MemObjectAlloc(20);
         handle = handleOnly.LastGranted();

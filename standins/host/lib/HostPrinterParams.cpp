@@ -4,7 +4,7 @@
 
 #include <vector>
 
-HostPrinterParams::HostPrinterParams(const std::wstring& printerName, DWORD hostObject)
+HostPrinterParams::HostPrinterParams(const std::wstring& printerName, ULONG_PTR hostObject)
     : name(printerName), record{0, hostObject, 0, nullptr}
 {
     record.printerName = name.c_str();

@@ -56,7 +56,7 @@ ULONG __stdcall HostSettings::Release(IHostDriverSettings* self)
     return static_cast<ULONG>(InterlockedDecrement(&settings->references));
 }
 
-LONG __stdcall HostSettings::GetDriverSetting(IHostDriverSettings* self, DWORD hostObject, const char* name,
+LONG __stdcall HostSettings::GetDriverSetting(IHostDriverSettings* self, ULONG_PTR hostObject, const char* name,
                                               void* buffer, DWORD bufferSize, DWORD* bytesNeeded,
                                               DWORD* optionsReturned)
 {

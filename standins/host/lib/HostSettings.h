@@ -10,7 +10,7 @@
 
 // One GetDriverSetting call as the host saw it.
 struct SettingCall {
-    DWORD hostObject;
+    ULONG_PTR hostObject;
     std::string name;
     DWORD bufferSize;
     bool bytesNeededGiven;
@@ -49,7 +49,7 @@ private:
     static HRESULT __stdcall QueryInterface(IHostDriverSettings* self, const IID* iid, void** object);
     static ULONG __stdcall AddRef(IHostDriverSettings* self);
     static ULONG __stdcall Release(IHostDriverSettings* self);
-    static LONG __stdcall GetDriverSetting(IHostDriverSettings* self, DWORD hostObject, const char* name,
+    static LONG __stdcall GetDriverSetting(IHostDriverSettings* self, ULONG_PTR hostObject, const char* name,
                                            void* buffer, DWORD bufferSize, DWORD* bytesNeeded,
                                            DWORD* optionsReturned);
 

@@ -19,7 +19,7 @@ struct ServicesHostOptions {
     std::string helpFile = "svchelp";   // "PSHelpFile"
     std::string scpDll = "refscp";      // "ScpDllName"
     std::string scpData = "refscpdat";  // "ScpDatDllName"
-    DWORD hostObject = HostPrinterParams::DEFAULT_HOST_OBJECT;
+    ULONG_PTR hostObject = HostPrinterParams::DEFAULT_HOST_OBJECT;
 };
 
 // The three exports of the Services module.

@@ -48,7 +48,8 @@ MS_IMPORT void* WINAPI LockResource(HANDLE resource);
 MS_IMPORT BOOL WINAPI GetPrinterDriverW(HANDLE printer, wchar_t* environment, DWORD level, void* buffer,
                                         DWORD size, DWORD* needed);
 
-// comctl32: the property sheet records, version 1 layout (40 bytes each).
+// comctl32: the property sheet records, version 1 layout (40 bytes each on x86,
+// 72 on x64).
 struct PROPSHEETPAGEW {
     DWORD dwSize;
     DWORD dwFlags;
@@ -61,8 +62,13 @@ struct PROPSHEETPAGEW {
     void* pfnCallback;
     unsigned* pcRefParent;
 };
+#if defined(_WIN64)
+static_assert(sizeof(PROPSHEETPAGEW) == 72 && offsetof(PROPSHEETPAGEW, lParam) == 48,
+              "property sheet page, version 1");
+#else
 static_assert(sizeof(PROPSHEETPAGEW) == 40 && offsetof(PROPSHEETPAGEW, lParam) == 28,
               "property sheet page, version 1");
+#endif
 
 struct PROPSHEETHEADERW {
     DWORD dwSize;
@@ -72,11 +78,20 @@ struct PROPSHEETHEADERW {
     void* hIcon;
     const wchar_t* pszCaption;
     unsigned nPages;
-    unsigned nStartPage;
+    union {
+        unsigned nStartPage;
+        const wchar_t* pStartPage;
+    };
     const PROPSHEETPAGEW* ppsp;
     void* pfnCallback;
 };
-static_assert(sizeof(PROPSHEETHEADERW) == 40, "property sheet header, version 1");
+#if defined(_WIN64)
+static_assert(sizeof(PROPSHEETHEADERW) == 72 && offsetof(PROPSHEETHEADERW, ppsp) == 56,
+              "property sheet header, version 1");
+#else
+static_assert(sizeof(PROPSHEETHEADERW) == 40 && offsetof(PROPSHEETHEADERW, ppsp) == 32,
+              "property sheet header, version 1");
+#endif
 
 constexpr DWORD PSP_DLGINDIRECT = 0x1;
 constexpr DWORD PSH_PROPSHEETPAGE = 0x8;

@@ -10,15 +10,21 @@
 
 namespace {
 
-// The parameter record: only the host object handle and the printer name are read.
+// The parameter record: only the host object handle (pointer-sized) and the
+// printer name are read.
 struct HostPageParams {
     DWORD reserved0;
-    DWORD hostObject;
+    uintptr_t hostObject;
     DWORD reserved8;
     const wchar_t* printerName;
 };
+#if defined(_WIN64)
+static_assert(offsetof(HostPageParams, hostObject) == 8 && offsetof(HostPageParams, printerName) == 24,
+              "host object at 8, printer name at 24");
+#else
 static_assert(offsetof(HostPageParams, hostObject) == 4 && offsetof(HostPageParams, printerName) == 12,
               "host object at 4, printer name at 12");
+#endif
 
 typedef BOOL(WINAPI* ServicesInitFn)(void* resources, void* params, IDriverSettings* host, HINSTANCE* outInstance,
                                      DLGPROC* outDialogProc, void** outPage, const void** outTemplate);
@@ -41,7 +47,7 @@ struct HostState {
 };
 HostState host;
 
-uint32_t Address(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 const void* FindPageTemplate(HMODULE resources) {
     if (!resources) return nullptr;

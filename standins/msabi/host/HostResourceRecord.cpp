@@ -1,7 +1,7 @@
 #include "HostResourceRecord.h"
 
 bool HostResourceRecord::Create(const wchar_t* resourcePath) {
-    size = 20;
+    size = sizeof(HostResourceRecord);
     path = nullptr;
     module = nullptr;
     length = 0;

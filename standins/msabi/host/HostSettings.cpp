@@ -37,7 +37,7 @@ const char* HostSettings::ValueOf(const char* name) const {
     return "";
 }
 
-LONG __stdcall HostSettings::GetDriverSetting(DWORD hostObject, const char* name, void* buffer, DWORD bufferSize,
+LONG __stdcall HostSettings::GetDriverSetting(uintptr_t hostObject, const char* name, void* buffer, DWORD bufferSize,
                                               DWORD* bytesNeeded, DWORD* optionsReturned) {
     const char* value = name ? ValueOf(name) : "";
     uint32_t needed = Length(value) + 1;

@@ -11,7 +11,7 @@ public:
     HRESULT __stdcall QueryInterface(const void* iid, void** object) override;
     ULONG __stdcall AddRef() override;
     ULONG __stdcall Release() override;
-    LONG __stdcall GetDriverSetting(DWORD hostObject, const char* name, void* buffer, DWORD bufferSize,
+    LONG __stdcall GetDriverSetting(uintptr_t hostObject, const char* name, void* buffer, DWORD bufferSize,
                                     DWORD* bytesNeeded, DWORD* optionsReturned) override;
 
 private:

@@ -7,6 +7,6 @@ struct __declspec(novtable) IDriverSettings {
     virtual HRESULT __stdcall QueryInterface(const void* iid, void** object) = 0;
     virtual ULONG __stdcall AddRef() = 0;
     virtual ULONG __stdcall Release() = 0;
-    virtual LONG __stdcall GetDriverSetting(DWORD hostObject, const char* name, void* buffer, DWORD bufferSize,
+    virtual LONG __stdcall GetDriverSetting(uintptr_t hostObject, const char* name, void* buffer, DWORD bufferSize,
                                             DWORD* bytesNeeded, DWORD* optionsReturned) = 0;
 };

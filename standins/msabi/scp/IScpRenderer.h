@@ -37,7 +37,11 @@ struct PlaneLine {
     uint16_t byteCountAgain;
     uint8_t reserved[6];
 };
-static_assert(sizeof(PlaneLine) == 16, "plane line record");
+#if defined(_WIN64)
+static_assert(sizeof(PlaneLine) == 24 && offsetof(PlaneLine, byteCountAgain) == 12, "plane line record");
+#else
+static_assert(sizeof(PlaneLine) == 16 && offsetof(PlaneLine, byteCountAgain) == 8, "plane line record");
+#endif
 
 constexpr int PLANES = 8;
 
@@ -75,8 +79,8 @@ public:
 };
 
 // The module's output sink: slot 0 is the module's to call (it destroys the
-// sink), the renderer uses 1 to 14. The renderer reads two constants at fixed
-// offsets of the object.
+// sink), the renderer uses 1 to 14. The renderer reads two constants of the
+// object, at the offsets its declaration below gets from this compiler.
 typedef int(__cdecl* SinkPull)(void* context, uint8_t* destination, DWORD capacity, DWORD* count, void* reserved,
                                DWORD* last);
 
@@ -103,13 +107,58 @@ protected:
     ~IPrinterSink() = default;
 };
 
-constexpr size_t SINK_FIXED_A_OFFSET = 4;
-constexpr size_t SINK_FIXED_B_OFFSET = 24;
-constexpr size_t LOADER_PRINTER_OFFSET = 4;
+// The sink object's fields: the packet sink's after the table, then the
+// spooler sink's. Only the renderer's header declares them; it never makes one.
+class __declspec(novtable) PacketSinkObject : public IPrinterSink {
+public:
+    DWORD fixedA;
+    uint8_t* buffer;
+    DWORD dataStopped;
+    DWORD flushMode;
+    DWORD startValue;
+
+protected:
+    ~PacketSinkObject() = default;
+};
+
+class __declspec(novtable) SpoolerSinkObject : public PacketSinkObject {
+public:
+    DWORD fixedB;
+    void* job;
+
+protected:
+    ~SpoolerSinkObject() = default;
+};
+
+// The module's file loader: its table (slot 0 a deleting destructor), then the
+// printer handle of the open job.
+class __declspec(novtable) FileLoaderObject {
+public:
+    virtual void* __thiscall Destroy(unsigned flags) = 0;
+    HANDLE printer;
+
+protected:
+    ~FileLoaderObject() = default;
+};
+
+constexpr size_t SINK_FIXED_A_OFFSET = offsetof(PacketSinkObject, fixedA);
+constexpr size_t SINK_FIXED_B_OFFSET = offsetof(SpoolerSinkObject, fixedB);
+constexpr size_t LOADER_PRINTER_OFFSET = offsetof(FileLoaderObject, printer);
+#if defined(_WIN64)
+// This compiler starts a derived class's fields after its base's padding.
+static_assert(SINK_FIXED_A_OFFSET == 8 && SINK_FIXED_B_OFFSET == 40 && sizeof(SpoolerSinkObject) == 56,
+              "sink: fixedA at 8, fixedB at 40, 56 bytes");
+static_assert(LOADER_PRINTER_OFFSET == 8, "file loader: printer handle at 8");
+#else
+static_assert(SINK_FIXED_A_OFFSET == 4 && SINK_FIXED_B_OFFSET == 24 && sizeof(SpoolerSinkObject) == 32,
+              "sink: fixedA at 4, fixedB at 24, 32 bytes");
+static_assert(LOADER_PRINTER_OFFSET == 4, "file loader: printer handle at 4");
+#endif
 constexpr int SINK_REFUSED = -6;
 
-inline uint32_t ReadField(const void* object, size_t offset) {
-    uint32_t value;
+template <typename T>
+T ReadField(const void* object, size_t offset) {
+    T value;
     memcpy(&value, static_cast<const uint8_t*>(object) + offset, sizeof value);
     return value;
 }

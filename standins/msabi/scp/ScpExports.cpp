@@ -21,9 +21,9 @@ extern "C" IScpRenderer* WINAPI BuildSCPManager(IPrinterSink* sink, LONG* status
     report.heldCorrection = MS_HELD_CORRECTION;
     if (!sink || !status || !fileLoader || !dataDll) return nullptr;
     report.statusOnEntry = *status;
-    report.sinkFixedA = ReadField(sink, SINK_FIXED_A_OFFSET);
-    report.sinkFixedB = ReadField(sink, SINK_FIXED_B_OFFSET);
-    report.loaderPrinterAtBuild = ReadField(fileLoader, LOADER_PRINTER_OFFSET);
+    report.sinkFixedA = ReadField<DWORD>(sink, SINK_FIXED_A_OFFSET);
+    report.sinkFixedB = ReadField<DWORD>(sink, SINK_FIXED_B_OFFSET);
+    report.loaderPrinterAtBuild = ReadField<uintptr_t>(fileLoader, LOADER_PRINTER_OFFSET);
     for (int i = 0; i < 31 && dataDll[i]; ++i) report.dataDllName[i] = static_cast<uint16_t>(dataDll[i]);
     return new MsScpManager(sink, fileLoader);
 }

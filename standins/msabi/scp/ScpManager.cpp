@@ -22,7 +22,7 @@ bool AllZero(const uint8_t* bytes, uint32_t count) {
 
 MsScpManager::~MsScpManager() {
     ++rendererReport.destroyed;
-    rendererReport.loaderPrinterAtDestroy = ReadField(fileLoader_, LOADER_PRINTER_OFFSET);
+    rendererReport.loaderPrinterAtDestroy = ReadField<uintptr_t>(fileLoader_, LOADER_PRINTER_OFFSET);
 }
 
 void* MsScpManager::operator new(size_t bytes) { return HeapAlloc(RendererHeap(), HEAP_ZERO_MEMORY, bytes); }
@@ -45,7 +45,7 @@ void MsScpManager::Note(int slot, int answer, int expected) {
 // its driver, as a renderer does to find its data files.
 void MsScpManager::CheckPrinter() {
     ++rendererReport.printerChecks;
-    HANDLE printer = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(ReadField(fileLoader_, LOADER_PRINTER_OFFSET)));
+    HANDLE printer = ReadField<HANDLE>(fileLoader_, LOADER_PRINTER_OFFSET);
     DWORD needed = 0;
     if (!printer || GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
