@@ -51,6 +51,7 @@ class Record:
     def __init__(self, path):
         self.choices = {}      # set letter -> (pattern, value)
         self.printer = "?"
+        self.architecture = "?"
         self.script = "not run"
         self.host = "?"
         self.opened = []
@@ -66,6 +67,8 @@ class Record:
                     self.choices[rest[0]] = (int(rest[1]), int(rest[2]))
                 elif kind == "printer":
                     self.printer = rest[0]
+                elif kind == "architecture":
+                    self.architecture = rest[0]
                 elif kind == "script":
                     self.script = rest[0]
                 elif kind == "host":
@@ -260,6 +263,8 @@ def report(out):
 
     lines = [
         "The Services page of \"%s\", driven by the scripted user" % record.printer,
+        "Architecture: %s (services.dll and the renderer of the %s build)" % (record.architecture,
+                                                                            record.architecture),
         "",
         "Chosen patterns: A%d (%d), B%d (%d), C%d (%d)" % (a_pattern, a_value, b_pattern, b_value,
                                                           c_pattern, c_value),
