@@ -24,6 +24,27 @@ private:
     CSpoolerSink* sink;
 };
 
+// The job's printer on the page (and in the file loader the renderer gets)
+// while the job is open, and never longer.
+class CJobPrinterOnPage final {
+public:
+    CJobPrinterOnPage(CHostServicesPage* page_, HANDLE printer) : page(page_)
+    {
+        page->jobPrinter = printer;
+        page->fileLoader.printer = printer;
+    }
+    ~CJobPrinterOnPage()
+    {
+        page->jobPrinter = nullptr;
+        page->fileLoader.printer = nullptr;
+    }
+    CJobPrinterOnPage(const CJobPrinterOnPage&) = delete;
+    CJobPrinterOnPage& operator=(const CJobPrinterOnPage&) = delete;
+
+private:
+    CHostServicesPage* page;
+};
+
 }  // namespace
 
 BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
@@ -42,44 +63,36 @@ BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
             }
         }
 
+        // Whatever happens below, the job is ended whole or aborted and its printer closed.
+        CRawJob job;
         bool printed = false;
-        {
-            // Whatever leaves this block, the job is ended whole or aborted and its printer closed.
-            CRawJob job;
-            struct Forget {
-                CHostServicesPage* page;
-                ~Forget() { page->jobPrinter = nullptr; page->fileLoader.printer = nullptr; }
-            } forget{this};
-            try {
-                if (!job.Open(printerName))
-                    FailJob();
-                jobPrinter = job.Printer();
-                fileLoader.printer = jobPrinter;
-
-                wchar_t documentName[64];
-                LoadJobName(resources, IDS_DOC_MAINTENANCE, documentName);
-                if (!job.Start(documentName))
-                    FailJob();
-                if (!LoadScpManager() || !scpManager) {
-                    job.Fail(FailureKind::RendererMissing, GetLastError());
-                    FailJob();
-                }
-                {
-                    CSinkOnJob target(outputSink, &job);
-                    RunJobProgram(scpManager, kind, resources, alignment);
-                }
-                // A page that could not be written whole is no page, whatever
-                // the end of the document would answer.
-                printed = job.Finish();
-            } catch (...) {
-                NoteFailure(job.Failure());
-                throw;
+        try {
+            if (!job.Open(printerName))
+                FailJob();
+            CJobPrinterOnPage onPage(this, job.Printer());
+            wchar_t documentName[64];
+            LoadJobName(resources, IDS_DOC_MAINTENANCE, documentName);
+            if (!job.Start(documentName))
+                FailJob();
+            if (!LoadScpManager() || !scpManager) {
+                job.Fail(FailureKind::RendererMissing, GetLastError());
+                FailJob();
             }
-            if (!printed)
-                NoteFailure(job.Failure());
+            {
+                CSinkOnJob target(outputSink, &job);
+                RunJobProgram(scpManager, kind, resources, alignment);
+            }
+            // A page that could not be written whole is no page, whatever
+            // the end of the document would answer.
+            printed = job.Finish();
+        } catch (...) {
+            NoteFailure(job.Failure());
+            throw;
         }
-        if (!printed)
+        if (!printed) {
+            NoteFailure(job.Failure());
             FailJob();
+        }
         return TRUE;
     } catch (...) {
         UnloadScpManager();

@@ -16,6 +16,7 @@
 #include "PrintedJobs.h"
 #include "RecordingScp.h"
 #include "RenderPage.h"
+#include "SpoolerFaults.h"
 #include "support/MemHandle.h"
 
 namespace {
@@ -297,6 +298,8 @@ TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
 
 TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
 {
+    SpoolerFaults spooler;   // no fault: watches the job
+    ASSERT_TRUE(spooler.Applied());
     {
         // The heap refuses blocks of the line buffers' size (600 bytes, byte-aligned).
         HeapFailure refuse(600 + MemHandleOverhead(1));
@@ -307,6 +310,11 @@ TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
     }
     EXPECT_EQ((Strings{"BeginJob", "EndJob", "Destroy 1"}), scp.Calls()) << "nothing drawn, the renderer released";
     EXPECT_EQ(nullptr, page->scpManager);
+    ASSERT_EQ(1u, spooler.Jobs().size());
+    EXPECT_TRUE(spooler.Jobs()[0].aborted) << "the job that drew nothing is aborted";
+    EXPECT_FALSE(spooler.Jobs()[0].endCalled) << "and never ended";
+    EXPECT_TRUE(spooler.OpenHandles().empty());
+    // Wine delivers an aborted job all the same when its printer is closed.
     NextJob();
 }
 
