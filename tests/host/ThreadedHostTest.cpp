@@ -77,7 +77,7 @@ INT_PTR HelpOnCleanButton(const ServicesHost& host, HWND window, HWND button)
     return host.ServicesProxy()(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-int HelpFileRequests(const HostSettings& settings, DWORD hostObject)
+int HelpFileRequests(const HostSettings& settings, ULONG_PTR hostObject)
 {
     int requests = 0;
     for (const SettingCall& call : settings.Calls()) {
@@ -91,7 +91,7 @@ int HelpFileRequests(const HostSettings& settings, DWORD hostObject)
 
 // A help file the driver does not ship as compiled HTML Help, so that the
 // page's help requests go to WinHelpW, where the tests take them.
-ServicesHostOptions OptionsWithHostObject(DWORD hostObject = HostPrinterParams::DEFAULT_HOST_OBJECT)
+ServicesHostOptions OptionsWithHostObject(ULONG_PTR hostObject = HostPrinterParams::DEFAULT_HOST_OBJECT)
 {
     ServicesHostOptions options = TestHostOptions();
     options.hostObject = hostObject;
