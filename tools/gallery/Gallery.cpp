@@ -6,8 +6,9 @@
 //
 // Usage: gallery.exe DIALOG-ID READY-FILE
 // Once the dialog is drawn, READY-FILE receives "width height left top" of
-// the window on the screen, then one line "picture ID W H CW CH" per picture:
-// the bitmap's size and its control's client size. The program ends when
+// the window on the screen, then one line "picture ID W H CW CH" per picture
+// (the bitmap's size and its control's client size) and one line "layout ..."
+// per fault of the layout that LayoutProblems finds. The program ends when
 // READY-FILE.done appears (or after a minute).
 #include <windows.h>
 #include <commctrl.h>
@@ -16,6 +17,7 @@
 #include <cwchar>
 #include <string>
 
+#include "LayoutCheck.h"
 #include "page/TaskPictures.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
@@ -92,6 +94,10 @@ bool WriteReady(const std::wstring& file, HWND window)
         GetClientRect(control, &area);
         fprintf(out, "picture %d %ld %ld %ld %ld\n", id, shape.bmWidth, shape.bmHeight, area.right, area.bottom);
     }
+    // Of the property sheet, the page is the module's.
+    HWND page = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+    for (const std::string& problem : LayoutProblems(page ? page : window))
+        fprintf(out, "layout %s\n", problem.c_str());
     fclose(out);
     // Renamed into place so that the script never reads half a line.
     return MoveFileExW((file + L".part").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
