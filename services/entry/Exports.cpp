@@ -11,6 +11,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -23,19 +24,32 @@ constexpr size_t PROPSHEETPAGE_LPARAM_OFFSET = 28;
 static_assert(offsetof(PROPSHEETPAGEW, lParam) == PROPSHEETPAGE_LPARAM_OFFSET, "PROPSHEETPAGE lParam at 28");
 #endif
 
-void Require(bool condition)
-{
-    if (!condition)
-        RaiseLastError(ERROR_INVALID_PARAMETER);
-}
+// The argument checks of one export. A refused argument raises 87; the trace
+// names the export, the check and the value it saw.
+class ArgumentChecks {
+public:
+    explicit ArgumentChecks(const wchar_t* exportName) : name(exportName) {}
 
-// Every out-parameter holds a pointer or a handle: 4 bytes on x86, 8 on x64.
-template <typename T>
-void RequireWritable(T* out)
-{
-    static_assert(sizeof(T) == sizeof(void*), "a pointer-sized out-parameter");
-    Require(!IsBadWritePtr(out, sizeof(T)));
-}
+    template <typename Value>
+    void Require(bool condition, const wchar_t* check, Value value) const
+    {
+        if (condition)
+            return;
+        Trace(L"%ls refused: %ls (value %p)", name, check, TraceValue(value));
+        RaiseLastError(ERROR_INVALID_PARAMETER);
+    }
+
+    // Every out-parameter holds a pointer or a handle: 4 bytes on x86, 8 on x64.
+    template <typename T>
+    void RequireWritable(T* out, const wchar_t* check) const
+    {
+        static_assert(sizeof(T) == sizeof(void*), "a pointer-sized out-parameter");
+        Require(!IsBadWritePtr(out, sizeof(T)), check, out);
+    }
+
+private:
+    const wchar_t* name;
+};
 
 // Ends a registered page. Its entry leaves the chain before the page is
 // destroyed, so that nothing finds a destroyed page, nor the next page the
@@ -61,23 +75,29 @@ BOOL WINAPI ServicesInit(CResourceModule* resources, HostPageParams* params, IHo
     bool registered = false;
     try {
         // The host's records are probed before they are read.
-        Require(resources && !IsBadReadPtr(resources, sizeof(CResourceModule)));
-        Require(resources->IsValid() == 1);
-        Require(params && !IsBadReadPtr(params, sizeof(HostPageParams)));
-        Require(params->printerName != nullptr);
-        Require(params->hostObject != 0);
-        Require(host && !IsBadReadPtr(host, sizeof(IHostDriverSettings)));
-        Require(outInstance && outDialogProc && outPage && outTemplate);
-        RequireWritable(outInstance);
-        RequireWritable(outDialogProc);
-        RequireWritable(outPage);
-        RequireWritable(outTemplate);
+        const ArgumentChecks checks(L"ServicesInit");
+        checks.Require(resources && !IsBadReadPtr(resources, sizeof(CResourceModule)), L"resources readable",
+                       resources);
+        const int resourcesValid = resources->IsValid();
+        checks.Require(resourcesValid == 1, L"resources->IsValid() == 1", resourcesValid);
+        checks.Require(params && !IsBadReadPtr(params, sizeof(HostPageParams)), L"params readable", params);
+        checks.Require(params->printerName != nullptr, L"params->printerName != nullptr", params->printerName);
+        checks.Require(params->hostObject != 0, L"params->hostObject != 0", params->hostObject);
+        checks.Require(host && !IsBadReadPtr(host, sizeof(IHostDriverSettings)), L"host readable", host);
+        checks.RequireWritable(outInstance, L"outInstance writable");
+        checks.RequireWritable(outDialogProc, L"outDialogProc writable");
+        checks.RequireWritable(outPage, L"outPage writable");
+        checks.RequireWritable(outTemplate, L"outTemplate writable");
 
         const HINSTANCE instance = GetModuleInstance();
         page = new (std::nothrow) CHostServicesPage(resources, params, host, instance, 1, 0);
+        if (!page)
+            Trace(L"ServicesInit: no memory for the page");
         if (page) {
-            registered = page->IsPageValid() && SrvChainAdd(page) > 0;
+            const bool valid = page->IsPageValid() != 0;
+            registered = valid && SrvChainAdd(page) > 0;
             if (!registered) {
+                Trace(L"ServicesInit: the page %ls", valid ? L"could not be added to the chain" : L"is not valid");
                 DestroyPage(page);
                 page = nullptr;
             }
@@ -105,12 +125,14 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     try {
         if (message == WM_INITDIALOG) {
+            const ArgumentChecks checks(L"ServicesProxy");
             const BYTE* sheetPage = reinterpret_cast<const BYTE*>(lParam);
-            Require(sheetPage && !IsBadReadPtr(sheetPage, PROPSHEETPAGE_LPARAM_OFFSET + sizeof(LPARAM)));
+            checks.Require(sheetPage && !IsBadReadPtr(sheetPage, PROPSHEETPAGE_LPARAM_OFFSET + sizeof(LPARAM)),
+                           L"WM_INITDIALOG page record readable", sheetPage);
             CServicesPage* page =
                 *reinterpret_cast<CServicesPage* const*>(sheetPage + PROPSHEETPAGE_LPARAM_OFFSET);
             // A registered page, bound once.
-            Require(SrvChainBind(page, window) == 1);
+            checks.Require(SrvChainBind(page, window) == 1, L"page registered and not yet bound", page);
         }
         // The page lives at least as long as this call uses it.
         CPageHold hold(SrvChainHoldByWindow(window));
@@ -126,7 +148,10 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
 BOOL WINAPI ServicesDeInit(CServicesPage* page)
 {
     try {
-        return EndPage(page) > 0 ? TRUE : FALSE;
+        const int ended = EndPage(page);
+        if (ended == 0)
+            Trace(L"ServicesDeInit refused: page not in the chain (value %p)", page);
+        return ended > 0 ? TRUE : FALSE;
     } catch (...) {
         RestoreLastError();
         return FALSE;

@@ -4,6 +4,7 @@
 
 #include "entry/SharedMutex.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 
 extern const wchar_t SRV_CHAIN_NAME[] = L"SrvChain";
 
@@ -81,7 +82,12 @@ private:
 // error under Wine 8.
 class ChainOperation {
 public:
-    ChainOperation() : lock(SRV_CHAIN_NAME), acquired(SrvChainAcquire(&lock) != 0) {}
+    ChainOperation() : lock(SRV_CHAIN_NAME), acquired(SrvChainAcquire(&lock) != 0)
+    {
+        if (!acquired)
+            Trace(L"the chain lock SHRMUT_%ls cannot be had: %ls, error %lu", SRV_CHAIN_NAME,
+                  lock.Handle() ? L"waiting failed" : L"not opened", GetLastError());
+    }
     ~ChainOperation() { SrvChainRelease(&lock); }
     ChainOperation(const ChainOperation&) = delete;
     ChainOperation& operator=(const ChainOperation&) = delete;
@@ -156,10 +162,14 @@ SrvChainEntry* Predecessor(const EntryList& list, SrvChainEntry* entry)
 LONG Unlink(const EntryList& list, SrvChainEntry* entry)
 {
     SrvChainEntry* const predecessor = Predecessor(list, entry);
-    if (!predecessor)
+    if (!predecessor) {
+        Trace(L"the chain entry of page %p cannot be taken out: its list does not lead to it", entry->page);
         return -1;
-    if (IsBadWritePtr(predecessor, sizeof(SrvChainEntry)))
+    }
+    if (IsBadWritePtr(predecessor, sizeof(SrvChainEntry))) {
+        Trace(L"the chain entry of page %p cannot be taken out: the entry before it is not writable", entry->page);
         RaiseLastError(ERROR_INVALID_PARAMETER);
+    }
     if (entry == list.first)
         list.first = entry->next;
     else

@@ -5,6 +5,7 @@
 #include "resources/ResourceModule.h"
 #include "spool/RawJob.h"
 #include "spool/StreamPackets.h"
+#include "support/Trace.h"
 
 int CServicesPage::PrintCannedStream(int streamId, int nameId)
 {
@@ -20,6 +21,8 @@ int CServicesPage::PrintCannedStream(int streamId, int nameId)
         // sent at all: half a packet would leave the printer waiting for the
         // rest and reading the next job as its payload.
         if (!stream || !IsWholePacketStream(stream, size)) {
+            if (stream)
+                Trace(L"printer stream %d is not a whole sequence of packets (%lu bytes)", streamId, size);
             wchar_t id[16];
             swprintf(id, 16, L"%d", streamId);
             NoteFailure(FailureKind::ResourcesIncomplete,

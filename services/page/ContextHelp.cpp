@@ -10,6 +10,7 @@
 #include "render/DriverFileName.h"
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 
 // Controls 210 and 214 (a third task and its text) belong to page templates of
 // other printers; dialog 206 has none, so their rows find no window there.
@@ -96,18 +97,24 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         char name[26] = {};
         // The help file must lie inside the driver directory: a name that
         // could leave it is refused like a missing one.
-        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsDriverFileName(name))
+        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsDriverFileName(name)) {
+            Trace(L"help request %u failed: driver setting PSHelpFile refused", command);
             RaiseLastError(ERROR_INVALID_PARAMETER);
+        }
         const int length = BuildHelpFilePath(name, ".chm", nullptr);
         wchar_t* path = nullptr;
         // Room for the popups' place inside the file as well.
         if (block.Alloc(static_cast<unsigned>(length + POPUPS_LENGTH) * 2 + 2, MB_ZEROINIT | MB_ALIGN4) != 0 ||
-            !(path = static_cast<wchar_t*>(block.Lock())))
+            !(path = static_cast<wchar_t*>(block.Lock()))) {
+            Trace(L"help request %u failed: error %lu", command, ERROR_NOT_ENOUGH_MEMORY);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
+        }
         // No path means no help, not a request for a nameless file.
         const int written = BuildHelpFilePath(name, ".chm", path);
-        if (written == 0)
+        if (written == 0) {
+            Trace(L"help request %u failed: no path for help file %hs", command, name);
             RaiseLastError(ERROR_INVALID_PARAMETER);
+        }
         // Current Windows has no WinHelp viewer; a driver that ships compiled
         // HTML Help gets its popups from there, the same table serving both.
         // Without a driver directory the path is "\name.chm", a file at the
@@ -117,9 +124,14 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         if (inDriverDirectory && IsFile(path) && htmlHelp.Load()) {
             wcscpy(path + written, POPUPS);
             result = htmlHelp.Show(window, path, HtmlHelpCommand(command), data) != nullptr;
+            if (!result)
+                Trace(L"HtmlHelpW showed nothing for %hs.chm: command %u, error %lu", name, HtmlHelpCommand(command),
+                      GetLastError());
         } else {
             wcscpy(path + written - 4, L".hlp");
             result = WinHelpW(window, path, command, data);
+            if (!result)
+                Trace(L"WinHelpW failed for %hs.hlp: command %u, error %lu", name, command, GetLastError());
         }
     } catch (...) {
         result = FALSE;

@@ -4,6 +4,7 @@
 
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -68,6 +69,26 @@ UINT ReasonText(FailureKind kind)
     }
 }
 
+const wchar_t* KindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::PrinterUnreachable:
+        return L"printer unreachable";
+    case FailureKind::JobRefused:
+        return L"job refused";
+    case FailureKind::RendererMissing:
+        return L"renderer missing";
+    case FailureKind::ResourcesIncomplete:
+        return L"resources incomplete";
+    case FailureKind::OutOfMemory:
+        return L"out of memory";
+    case FailureKind::PrinterBusy:
+        return L"printer busy";
+    default:
+        return L"no reason recorded";
+    }
+}
+
 }  // namespace
 
 int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastError)
@@ -80,6 +101,8 @@ int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastErr
             failure.code = lastError;
         }
 
+        Trace(L"task failed, the user is told: %ls, error %lu, about \"%ls\"", KindName(failure.kind), failure.code,
+              failure.detail);
         std::wstring text = ModuleString(instance, taskTextId);
         const std::wstring reason = WithInsert(ModuleString(instance, ReasonText(failure.kind)), failure.detail);
         if (!reason.empty())
@@ -93,7 +116,10 @@ int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastErr
         if (!resources || resources->LoadResString(IDS_CAPTION, caption, 255) <= 0)
             lstrcpynW(caption, ModuleString(instance, IDS_OWN_CAPTION).c_str(), 256);
         const UINT icon = failure.kind == FailureKind::PrinterBusy ? MB_ICONEXCLAMATION : MB_ICONERROR;
-        return MessageBoxW(owner, text.c_str(), caption, MB_OK | icon);
+        const int answer = MessageBoxW(owner, text.c_str(), caption, MB_OK | icon);
+        if (answer == 0)
+            Trace(L"the failure message cannot be shown: error %lu", GetLastError());
+        return answer;
     } catch (...) {
         return 0;
     }

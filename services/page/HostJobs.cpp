@@ -4,6 +4,7 @@
 
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/Trace.h"
 
 // The host page's alignment steps are rendered jobs. Which page the pattern and
 // check steps render is data: a one-byte kind in the resource DLL.
@@ -19,6 +20,8 @@ int CHostServicesPage::RenderedJobOfKind(int kindResource)
         // An empty resource has no byte to read, and a kind no job knows
         // would print an empty page as if it were the one asked for.
         if (!kind || size < 1 || *kind < 1 || *kind > 4) {
+            if (kind)
+                Trace(L"page kind %d holds no kind from 1 to 4 (%lu bytes)", kindResource, size);
             wchar_t id[16];
             swprintf(id, 16, L"%d", kindResource);
             NoteFailure(FailureKind::ResourcesIncomplete, kind ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND,

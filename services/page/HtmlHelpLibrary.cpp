@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "support/Trace.h"
+
 CHtmlHelpLibrary::~CHtmlHelpLibrary()
 {
     if (module)
@@ -27,11 +29,15 @@ bool CHtmlHelpLibrary::Load()
     // first: a file of that name in the program's or the current folder is
     // never run.
     module = LoadLibraryExW(path.get(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module)
+    if (!module) {
+        Trace(L"cannot load hhctrl.ocx from the system directory: error %lu", GetLastError());
         return false;
+    }
     htmlHelp = reinterpret_cast<HtmlHelpFn>(GetProcAddress(module, "HtmlHelpW"));
-    if (!htmlHelp)
+    if (!htmlHelp) {
+        Trace(L"hhctrl.ocx has no HtmlHelpW: error %lu", GetLastError());
         return false;
+    }
     // The popups outlive the request and run on the viewer's code, so the
     // viewer stays loaded once it has been used: pinned, or where that fails,
     // by keeping this reference.

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "support/Trace.h"
+
 namespace {
 
 // The names this process holds, for the pages of one thread.
@@ -39,15 +41,21 @@ CPrinterTaskLock::CPrinterTaskLock(const wchar_t* printerName)
 {
     PrinterTaskLockName(printerName, name);
     std::lock_guard<std::mutex> guard(heldGuard);
-    if (HeldNames().count(name))
+    if (HeldNames().count(name)) {
+        Trace(L"printer \"%ls\" is busy: a page of this process runs a task (lock %ls)", printerName, name);
         return;
+    }
     mutex = CreateMutexW(nullptr, FALSE, name);
-    if (!mutex)
+    if (!mutex) {
+        Trace(L"the task lock %ls of printer \"%ls\" cannot be opened: error %lu", name, printerName, GetLastError());
         return;
+    }
     const DWORD waited = WaitForSingleObject(mutex, 0);
     held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     if (held)
         HeldNames().insert(name);
+    else
+        Trace(L"printer \"%ls\" is busy: another process runs a task (lock %ls, wait %lu)", printerName, name, waited);
 }
 
 CPrinterTaskLock::~CPrinterTaskLock()

@@ -7,6 +7,7 @@
 #include "spool/OutputSink.h"
 #include "spool/RawJob.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -57,9 +58,14 @@ BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
             PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
             HANDLE settings = nullptr;
             if (OpenPrinterW(printerName, &settings, &administer) && settings) {
-                SetPrinterDataW(settings, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
-                                reinterpret_cast<BYTE*>(&alignment.setA[0]), sizeof(alignment.setA[0]));
+                const DWORD stored = SetPrinterDataW(settings, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
+                                                     reinterpret_cast<BYTE*>(&alignment.setA[0]),
+                                                     sizeof(alignment.setA[0]));
+                if (stored != ERROR_SUCCESS)
+                    Trace(L"SetPrinterDataW failed for printer \"%ls\": error %lu", printerName, stored);
                 ClosePrinter(settings);
+            } else {
+                Trace(L"OpenPrinterW (administer) failed for printer \"%ls\": error %lu", printerName, GetLastError());
             }
         }
 

@@ -6,6 +6,7 @@
 #include "spool/OutputSink.h"
 #include "support/ByteHelpers.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide
     name[NAME_ASKED] = '\0';
     size_t length = static_cast<size_t>(lstrlenA(name));
     if (!asked || length == 0 || length > NAME_LONGEST || !IsDriverFileName(name)) {
+        Trace(L"driver setting %hs refused: %ls", setting,
+              !asked ? L"not read" : length == 0 ? L"empty" : length > NAME_LONGEST ? L"too long" : L"not a file name");
         WidenString(wide, length > 0 ? name : setting);
         page->NoteFailure(FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, wide);
         RaiseLastError(ERROR_INVALID_PARAMETER);
@@ -45,6 +48,7 @@ LONG CHostServicesPage::LoadScpManager()
         if (!outputSink)
             outputSink = new (std::nothrow) CSpoolerSink();
         if (!outputSink) {
+            Trace(L"the output sink could not be made: error %lu", ERROR_NOT_ENOUGH_MEMORY);
             NoteFailure(FailureKind::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
         }
@@ -63,6 +67,7 @@ LONG CHostServicesPage::LoadScpManager()
         if (!buildScpManager) {
             FARPROC factory = nullptr;
             if (GetLibraryProc(scpLibrary, "BuildSCPManager", &factory) != 0) {
+                Trace(L"renderer \"%ls\" has no BuildSCPManager: error %lu", name, GetLastError());
                 NoteFailure(FailureKind::RendererMissing, ERROR_PROC_NOT_FOUND, name);
                 RaiseLastError(ERROR_PROC_NOT_FOUND);
             }
@@ -72,6 +77,7 @@ LONG CHostServicesPage::LoadScpManager()
         ReadDllSetting(this, "ScpDatDllName", name);
         scpManager = buildScpManager(outputSink, &status, &fileLoader, name);
         if (!scpManager) {
+            Trace(L"BuildSCPManager did not build the renderer with data \"%ls\": status %ld", name, status);
             NoteFailure(FailureKind::RendererMissing, ERROR_NOT_ENOUGH_MEMORY, name);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
         }
@@ -81,6 +87,7 @@ LONG CHostServicesPage::LoadScpManager()
         SetLastError(failure.Code());
     } catch (int code) {
         // The sink's constructor raises its error as a plain integer.
+        Trace(L"the output sink could not be made: error %lu", static_cast<DWORD>(code));
         NoteFailure(FailureKind::OutOfMemory, static_cast<DWORD>(code));
         UnloadScpManager();
         SetLastError(static_cast<DWORD>(code));

@@ -9,6 +9,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
+#include "support/Trace.h"
 #include "support/TaskResult.h"
 
 CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParams* params,
@@ -55,6 +56,7 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
         // The page completes as an invalid one; the last error keeps the cause.
         ReleaseCommonState();
         RestoreLastError();
+        Trace(L"the page could not be made: error %lu", GetLastError());
     }
 }
 
@@ -171,6 +173,7 @@ bool CServicesPage::RunPageTask(HWND window, int button)
     SetLastError(ERROR_SUCCESS);
     if (!OpenPrinterW(printerName, &printer, nullptr) || !printer) {
         const DWORD error = GetLastError();
+        Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", printerName, error);
         NoteFailure(FailureKind::PrinterUnreachable, error != ERROR_SUCCESS ? error : ERROR_INVALID_PRINTER_NAME,
                     printerName);
         ShowFailureMessage(window, taskText, error);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "render/DriverFileName.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -19,16 +20,23 @@ public:
             return;
         DWORD needed = 0;
         GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-        if (needed == 0)
+        if (needed == 0) {
+            Trace(L"GetPrinterDriverW failed for printer handle %p: error %lu", printer, GetLastError());
             return;
+        }
         info.reset(new (std::nothrow) BYTE[needed]());
-        if (!info || !GetPrinterDriverW(printer, nullptr, 2, info.get(), needed, &needed))
+        if (!info || !GetPrinterDriverW(printer, nullptr, 2, info.get(), needed, &needed)) {
+            Trace(L"GetPrinterDriverW failed for printer handle %p: error %lu", printer,
+                  info ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY);
             return;
+        }
         const wchar_t* path = reinterpret_cast<const DRIVER_INFO_2W*>(info.get())->pDriverPath;
         // A driver file without a directory in front of it gives no directory.
         const wchar_t* lastSlash = path ? wcsrchr(path, L'\\') : nullptr;
-        if (!lastSlash)
+        if (!lastSlash) {
+            Trace(L"the printer's driver file has no directory");
             return;
+        }
         text = path;
         length = static_cast<size_t>(lastSlash - path);
     }
@@ -53,8 +61,10 @@ void* __thiscall CDriverFileLoader::DeletingDestructor(unsigned flags)
 
 int CDriverFileLoader::Load(const wchar_t* name, HMODULE* out)
 {
-    if (!printer)
+    if (!printer) {
+        Trace(L"driver file not loaded: the loader has no printer");
         return DL_E_LOAD;
+    }
     try {
         HMODULE module = nullptr;
         if (LoadDriverLibrary(printer, name, &module) != 0)
@@ -68,11 +78,15 @@ int CDriverFileLoader::Load(const wchar_t* name, HMODULE* out)
 
 int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
 {
-    if (!printer || !name || IsBadReadPtr(name, 2))
+    if (!printer || !name || IsBadReadPtr(name, 2)) {
+        Trace(L"driver file not loaded: printer handle %p, name %p", printer, name);
         return DL_E_LOAD;
+    }
     // Only files inside the driver directory are loaded.
-    if (!IsDriverFileName(name))
+    if (!IsDriverFileName(name)) {
+        Trace(L"driver file \"%.64ls\" refused: not a file name inside the driver directory", name);
         return DL_E_LOAD;
+    }
     CDriverDirectory directory(printer);
     if (directory.length == 0)
         return DL_E_LOAD;
@@ -84,8 +98,10 @@ int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
     path[directory.length] = L'\\';
     wmemcpy(path.get() + directory.length + 1, name, nameLength + 1);
     HMODULE module = LoadLibraryExW(path.get(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module)
+    if (!module) {
+        Trace(L"cannot load driver file \"%ls\" from the driver directory: error %lu", name, GetLastError());
         return DL_E_LOAD;
+    }
     *out = module;
     return 0;
 }
@@ -111,6 +127,9 @@ int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer)
         int length = 0;
         if (OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr) && printer)
             length = QueryDriverDirectory(printer, buffer);
+        else
+            Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", printerName ? printerName : L"",
+                  GetLastError());
         if (printer)
             ClosePrinter(printer);
         return length;

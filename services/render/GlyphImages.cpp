@@ -4,6 +4,7 @@
 
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -16,7 +17,10 @@ bool Load(CResourceModule* resources, int id, GlyphImage* image)
         return false;
     HRSRC found = FindResourceExW(resources->module, MAKEINTRESOURCEW(RT_SERVICES_DATA), MAKEINTRESOURCEW(id), 0);
     DWORD size = found ? SizeofResource(resources->module, found) : 0;
-    return size >= image->width * GLYPH_ROWS * static_cast<unsigned>(image->glyphs);
+    const DWORD needed = image->width * GLYPH_ROWS * static_cast<unsigned>(image->glyphs);
+    if (size < needed)
+        Trace(L"glyph image %d holds %lu bytes, %lu expected", id, size, needed);
+    return size >= needed;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/MemBlock.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -38,16 +39,41 @@ bool BlockIsUsable(CMemBlock* block)
     return table && !IsBadReadPtr(table, kBlockSlots * sizeof(void*));
 }
 
+const wchar_t* TypeName(const wchar_t* type)
+{
+    if (type == RT_DIALOG)
+        return L"dialog";
+    if (type == MAKEINTRESOURCEW(RT_PRINTER_STREAM))
+        return L"printer stream";
+    if (type == MAKEINTRESOURCEW(RT_SERVICES_DATA))
+        return L"data resource";
+    return L"resource";
+}
+
 const void* LockedResource(HMODULE module, const wchar_t* type, int id, DWORD* size)
 {
     HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(static_cast<WORD>(id)),
                                   MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
-    if (!found)
+    if (!found) {
+        Trace(L"the resource DLL has no %ls %d: error %lu", TypeName(type), id, GetLastError());
         return nullptr;
+    }
     if (size)
         *size = SizeofResource(module, found);
     HGLOBAL loaded = LoadResource(module, found);
     return loaded ? LockResource(loaded) : nullptr;
+}
+
+// The file's name without its folders: where the driver lies on the user's
+// machine stays out of the trace.
+const wchar_t* FileNamePart(const wchar_t* path)
+{
+    const wchar_t* name = path;
+    for (const wchar_t* at = path; *at; ++at) {
+        if (*at == L'\\' || *at == L'/' || *at == L':')
+            name = at + 1;
+    }
+    return name;
 }
 
 } // namespace
@@ -131,6 +157,8 @@ void CResourceModule::LoadModule()
             FreeLibrary(loaded);
         }
         module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!module)
+            Trace(L"cannot load the resource DLL \"%ls\": error %lu", FileNamePart(path), GetLastError());
     } catch (...) {
     }
 }
@@ -205,6 +233,8 @@ int CResourceModule::LoadResString(UINT id, wchar_t* buffer, int capacity)
         int count = 0;
         if (capacity > 1)
             count = LoadStringW(module, id, buffer, capacity - 1);
+        if (count == 0)
+            Trace(L"the resource DLL has no string %u", id);
         buffer[count] = L'\0';
         return count;
     } catch (...) {

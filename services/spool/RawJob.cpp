@@ -3,6 +3,7 @@
 #include <winspool.h>
 
 #include "spool/FlushPrinterApi.h"
+#include "support/Trace.h"
 
 namespace {
 
@@ -18,22 +19,26 @@ DWORD SpoolerError(DWORD fallback)
 CRawJob::~CRawJob()
 {
     // Leaving without Finish (a raise in between) is a failure of the job.
-    if (printer)
+    if (printer) {
+        Trace(L"job for printer \"%ls\" left unfinished", printerName);
         Fail(FailureKind::JobRefused, ERROR_CANCELLED);
+    }
     Finish();
 }
 
-bool CRawJob::Open(const wchar_t* printerName)
+bool CRawJob::Open(const wchar_t* name)
 {
     if (printer || failure.Failed())
         return false;
     HANDLE opened = nullptr;
     SetLastError(ERROR_SUCCESS);
-    if (!printerName || !OpenPrinterW(const_cast<wchar_t*>(printerName), &opened, nullptr) || !opened) {
-        failure.Note(FailureKind::PrinterUnreachable, SpoolerError(ERROR_INVALID_PRINTER_NAME), printerName);
+    if (!name || !OpenPrinterW(const_cast<wchar_t*>(name), &opened, nullptr) || !opened) {
+        failure.Note(FailureKind::PrinterUnreachable, SpoolerError(ERROR_INVALID_PRINTER_NAME), name);
+        Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", name ? name : L"", failure.code);
         return false;
     }
     printer = opened;
+    printerName = name;
     return true;
 }
 
@@ -46,13 +51,13 @@ bool CRawJob::Start(const wchar_t* documentName)
     DOC_INFO_1W document = {const_cast<wchar_t*>(documentName), outputFile, dataType};
     SetLastError(ERROR_SUCCESS);
     if (!StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&document))) {
-        NoteSpoolerFailure(FailureKind::JobRefused);
+        NoteSpoolerFailure(FailureKind::JobRefused, L"StartDocPrinterW");
         return false;
     }
     documentStarted = true;
     SetLastError(ERROR_SUCCESS);
     if (!StartPagePrinter(printer)) {
-        NoteSpoolerFailure(FailureKind::JobRefused);
+        NoteSpoolerFailure(FailureKind::JobRefused, L"StartPagePrinter");
         return false;
     }
     pageStarted = true;
@@ -60,7 +65,7 @@ bool CRawJob::Start(const wchar_t* documentName)
 }
 
 template <typename Call>
-bool CRawJob::WriteAll(const BYTE* bytes, DWORD length, Call call)
+bool CRawJob::WriteAll(const BYTE* bytes, DWORD length, const wchar_t* callName, Call call)
 {
     if (!pageStarted || failure.Failed())
         return false;
@@ -72,6 +77,8 @@ bool CRawJob::WriteAll(const BYTE* bytes, DWORD length, Call call)
         // it was given) would repeat for ever or run past the block.
         if (!ok || taken == 0 || taken > length) {
             failure.Note(FailureKind::JobRefused, ok ? ERROR_WRITE_FAULT : SpoolerError(ERROR_WRITE_FAULT));
+            Trace(L"%ls failed for printer \"%ls\": took %lu of %lu bytes, error %lu", callName, printerName, taken,
+                  length, failure.code);
             return false;
         }
         length -= taken;
@@ -85,9 +92,10 @@ bool CRawJob::Write(const void* bytes, DWORD length)
     if (!bytes && length > 0)
         return false;
     HANDLE handle = printer;
-    return WriteAll(static_cast<const BYTE*>(bytes), length, [handle](const BYTE* data, DWORD count, DWORD* taken) {
-        return WritePrinter(handle, const_cast<BYTE*>(data), count, taken);
-    });
+    return WriteAll(static_cast<const BYTE*>(bytes), length, L"WritePrinter",
+                    [handle](const BYTE* data, DWORD count, DWORD* taken) {
+                        return WritePrinter(handle, const_cast<BYTE*>(data), count, taken);
+                    });
 }
 
 bool CRawJob::Flush(const void* bytes, DWORD length)
@@ -100,7 +108,7 @@ bool CRawJob::Flush(const void* bytes, DWORD length)
     if (!bytes && length > 0)
         return false;
     HANDLE handle = printer;
-    return WriteAll(static_cast<const BYTE*>(bytes), length,
+    return WriteAll(static_cast<const BYTE*>(bytes), length, L"FlushPrinter",
                     [handle, flush](const BYTE* data, DWORD count, DWORD* taken) {
                         return flush(handle, const_cast<BYTE*>(data), count, taken, 0);
                     });
@@ -111,9 +119,11 @@ void CRawJob::Fail(FailureKind kind, DWORD code, const wchar_t* detail)
     failure.Note(kind, code, detail);
 }
 
-void CRawJob::NoteSpoolerFailure(FailureKind kind)
+void CRawJob::NoteSpoolerFailure(FailureKind kind, const wchar_t* call)
 {
-    failure.Note(kind, SpoolerError(ERROR_NOT_READY));
+    const DWORD error = SpoolerError(ERROR_NOT_READY);
+    failure.Note(kind, error);
+    Trace(L"%ls failed for printer \"%ls\": error %lu", call, printerName, error);
 }
 
 bool CRawJob::Finish()
@@ -124,7 +134,7 @@ bool CRawJob::Finish()
     if (!failure.Failed() && pageStarted) {
         SetLastError(ERROR_SUCCESS);
         if (!EndPagePrinter(printer))
-            NoteSpoolerFailure(FailureKind::JobRefused);
+            NoteSpoolerFailure(FailureKind::JobRefused, L"EndPagePrinter");
         pageStarted = false;
     }
     if (documentStarted && !failure.Failed()) {
@@ -133,9 +143,10 @@ bool CRawJob::Finish()
         SetLastError(ERROR_SUCCESS);
         ended = EndDocPrinter(printer) != FALSE;
         if (!ended)
-            NoteSpoolerFailure(FailureKind::JobRefused);
+            NoteSpoolerFailure(FailureKind::JobRefused, L"EndDocPrinter");
     } else if (documentStarted) {
-        AbortPrinter(printer);
+        if (!AbortPrinter(printer))
+            Trace(L"AbortPrinter failed for printer \"%ls\": error %lu", printerName, GetLastError());
     }
     documentStarted = false;
     pageStarted = false;
@@ -147,8 +158,10 @@ void CRawJob::Close()
 {
     // The failure's own error stays the thread's last error, not the close's.
     const DWORD error = GetLastError();
-    ClosePrinter(printer);
+    if (!ClosePrinter(printer))
+        Trace(L"ClosePrinter failed for printer \"%ls\": error %lu", printerName, GetLastError());
     printer = nullptr;
+    printerName = nullptr;
     SetLastError(error);
 }
 

@@ -20,7 +20,7 @@ public:
     CRawJob(const CRawJob&) = delete;
     CRawJob& operator=(const CRawJob&) = delete;
 
-    // OpenPrinterW with the spooler's default access.
+    // OpenPrinterW with the spooler's default access. The name must outlive the job.
     bool Open(const wchar_t* printerName);
     // StartDocPrinterW (level 1, output file "", data type "RAW"), then StartPagePrinter.
     bool Start(const wchar_t* documentName);
@@ -41,11 +41,12 @@ public:
 
 private:
     template <typename Call>
-    bool WriteAll(const BYTE* bytes, DWORD length, Call call);
-    void NoteSpoolerFailure(FailureKind kind);
+    bool WriteAll(const BYTE* bytes, DWORD length, const wchar_t* callName, Call call);
+    void NoteSpoolerFailure(FailureKind kind, const wchar_t* call);
     void Close();
 
     HANDLE printer = nullptr;
+    const wchar_t* printerName = nullptr;
     bool documentStarted = false;
     bool pageStarted = false;
     JobFailure failure;

@@ -6,6 +6,7 @@
 
 #include "ChainFixture.h"
 #include "MutexHolderProcess.h"
+#include "TraceCapture.h"
 #include "entry/SharedMutex.h"
 
 namespace {
@@ -114,6 +115,23 @@ TEST_F(ChainLock, WithoutTheLockFindsAndAddsFailButRemovalStillUnlinks)
     EXPECT_EQ(nullptr, SrvChainFindByWindow(Window(0)));
     Add(1);
     EXPECT_NE(nullptr, SrvChainFindByPage(Page(1))) << "the lock works again";
+}
+
+TEST_F(ChainLock, WithoutTheLockTheTraceNamesTheLock)
+{
+    Add(0);
+    TraceCapture trace(GetModuleHandleW(nullptr));
+    ASSERT_TRUE(trace.Applied());
+    SetLinkedTraceSwitch(true);
+    HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, CHAIN_MUTEX);
+    ASSERT_NE(nullptr, squatter);
+    SetLastError(SENTINEL);
+    EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0)));
+    EXPECT_EQ(SENTINEL, GetLastError()) << "a find by page fails silently, trace or not";
+    CloseHandle(squatter);
+    ASSERT_EQ(1u, trace.Lines().size()) << trace.Listing();
+    // The name belongs to an event: CreateMutexW fails with ERROR_INVALID_HANDLE.
+    EXPECT_EQ(L"services.dll: the chain lock SHRMUT_SrvChain cannot be had: not opened, error 6\n", trace.Lines()[0]);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
+#include "TraceCapture.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 
@@ -72,6 +73,7 @@ struct Spoilers {
 
 struct BadCall {
     const char* name;
+    const wchar_t* check;   // the check the trace names
     std::function<void(InitCall&, const Spoilers&)> spoil;
 };
 
@@ -92,11 +94,16 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
                   &instance, &proc, &page, &dialogTemplate};
     GetParam().spoil(call, Spoilers{spoiltResources, readOnly});
 
+    TraceCapture trace(host.Module());
+    ASSERT_TRUE(SetModuleTraceSwitch(host, trace, true));
     SetLastError(SENTINEL);
     const BOOL result = host.ServicesInit()(call.resources, call.params, call.settings, call.outInstance,
                                             call.outProc, call.outPage, call.outTemplate);
     EXPECT_FALSE(result);
     EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER";
+    const std::wstring line = std::wstring(L"services.dll: ServicesInit refused: ") + GetParam().check + L" (value ";
+    EXPECT_EQ(1u, trace.Lines().size()) << "one line, and it names the check:" << trace.Listing();
+    EXPECT_EQ(1u, trace.Containing(line).size()) << trace.Listing();
     EXPECT_EQ(UNTOUCHED_INSTANCE, instance) << "out instance written";
     EXPECT_EQ(UNTOUCHED_PROC, proc) << "out dialog procedure written";
     EXPECT_EQ(UNTOUCHED_PAGE, page) << "out page written";
@@ -107,24 +114,30 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Checks, ServicesInitRefuses,
     testing::Values(
-        BadCall{"InvalidResources",
+        BadCall{"InvalidResources", L"resources->IsValid() == 1",
                 [](InitCall& c, const Spoilers& s) { c.resources = s.invalidResources.AsResourceModule(); }},
-        BadCall{"NoResources", [](InitCall& c, const Spoilers&) { c.resources = nullptr; }},
-        BadCall{"NoParams", [](InitCall& c, const Spoilers&) { c.params = nullptr; }},
-        BadCall{"UnreadableParams",
+        BadCall{"NoResources", L"resources readable", [](InitCall& c, const Spoilers&) { c.resources = nullptr; }},
+        BadCall{"NoParams", L"params readable", [](InitCall& c, const Spoilers&) { c.params = nullptr; }},
+        BadCall{"UnreadableParams", L"params readable",
                 [](InitCall& c, const Spoilers&) { c.params = reinterpret_cast<HostPageParams*>(16); }},
-        BadCall{"NoPrinterName", [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
-        BadCall{"NoHostObject", [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
-        BadCall{"NoSettings", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
-        BadCall{"NoOutInstance", [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
-        BadCall{"NoOutProc", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
-        BadCall{"NoOutPage", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
-        BadCall{"NoOutTemplate", [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
-        BadCall{"ReadOnlyOutInstance",
+        BadCall{"NoPrinterName", L"params->printerName != nullptr",
+                [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
+        BadCall{"NoHostObject", L"params->hostObject != 0",
+                [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
+        BadCall{"NoSettings", L"host readable", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
+        BadCall{"NoOutInstance", L"outInstance writable",
+                [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
+        BadCall{"NoOutProc", L"outDialogProc writable", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
+        BadCall{"NoOutPage", L"outPage writable", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
+        BadCall{"NoOutTemplate", L"outTemplate writable",
+                [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
+        BadCall{"ReadOnlyOutInstance", L"outInstance writable",
                 [](InitCall& c, const Spoilers& s) { c.outInstance = s.readOnly.At<HINSTANCE>(0); }},
-        BadCall{"ReadOnlyOutProc", [](InitCall& c, const Spoilers& s) { c.outProc = s.readOnly.At<DLGPROC>(1); }},
-        BadCall{"ReadOnlyOutPage", [](InitCall& c, const Spoilers& s) { c.outPage = s.readOnly.At<CServicesPage*>(2); }},
-        BadCall{"ReadOnlyOutTemplate",
+        BadCall{"ReadOnlyOutProc", L"outDialogProc writable",
+                [](InitCall& c, const Spoilers& s) { c.outProc = s.readOnly.At<DLGPROC>(1); }},
+        BadCall{"ReadOnlyOutPage", L"outPage writable",
+                [](InitCall& c, const Spoilers& s) { c.outPage = s.readOnly.At<CServicesPage*>(2); }},
+        BadCall{"ReadOnlyOutTemplate", L"outTemplate writable",
                 [](InitCall& c, const Spoilers& s) { c.outTemplate = s.readOnly.At<const DLGTEMPLATE*>(3); }}),
     [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
 
