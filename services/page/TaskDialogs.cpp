@@ -7,6 +7,7 @@
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
+#include "support/Trace.h"
 
 int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
 {
@@ -18,11 +19,14 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
         if (procedure && dialogTemplate) {
             // The new dialog records itself in the page's entry at WM_INITDIALOG.
             if (!SrvChainClearDialog(this)) {
+                Trace(L"dialog %d not shown: the page has no chain entry", templateId);
                 result = TASK_FAILED;
             } else {
                 const CPictureTemplate shown(dialogTemplate);
                 result = static_cast<int>(DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure,
                                                                   reinterpret_cast<LPARAM>(this)));
+                if (result == -1)
+                    Trace(L"dialog %d could not be shown: error %lu", templateId, GetLastError());
             }
         }
     } catch (...) {
