@@ -101,6 +101,20 @@ private:
     bool acquired;
 };
 
+// Giving a hold back touches only this process's entries, which the section
+// alone guards; it leaves the chain lock (a kernel object opened anew for
+// every operation) to the lookups, so that a message costs one of those.
+class SectionOperation {
+public:
+    SectionOperation() = default;
+    SectionOperation(const SectionOperation&) = delete;
+    SectionOperation& operator=(const SectionOperation&) = delete;
+
+private:
+    LastErrorKeeper lastError;
+    SectionHold section;
+};
+
 enum class Key { Page, PageWindow, DialogWindow };
 
 bool Matches(const SrvChainEntry* entry, Key key, const void* value)
@@ -370,14 +384,13 @@ SrvChainEntry* SrvChainHoldByDialog(HWND window)
     return Hold(Key::DialogWindow, window);
 }
 
-// Goes on without the chain lock, like the removals: a hold must always be
-// given back.
+// Needs no chain lock, so a hold is always given back.
 CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
 {
     if (!entry)
         return nullptr;
     try {
-        ChainOperation operation;
+        SectionOperation operation;
         if (InterlockedDecrement(&entry->holds) > 0 || entry->leaving == 0)
             return nullptr;
         // An entry that cannot be unlinked stays, and so does its page.
