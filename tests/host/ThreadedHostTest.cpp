@@ -218,6 +218,40 @@ TEST(ThreadedHost, ServicesDeInitDuringAMessageDestroysThePageWhenTheMessageRetu
     EXPECT_EQ(1, HelpFileRequests(host.Settings(), host.Params().Get()->hostObject));
 }
 
+// The same on the page's own thread: a host that ends the page from inside
+// one of its messages (a sheet torn down from within).
+ServicesHost* endingHost = nullptr;
+BOOL deInitInside = FALSE;
+LONG releasedInside = -1;
+
+BOOL WINAPI WinHelpThatEndsThePage(HWND, LPCWSTR, UINT, ULONG_PTR)
+{
+    deInitInside = endingHost->DeInit();
+    releasedInside = endingHost->Settings().ReleaseCalls();
+    return TRUE;
+}
+
+TEST(ThreadedHost, ServicesDeInitFromInsideAPageMessageDestroysThePageWhenTheMessageReturns)
+{
+    ServicesHost host(OptionsWithHostObject());
+    ASSERT_TRUE(host.Load());
+    ASSERT_TRUE(host.Init());
+    PlainWindow window;
+    PlainWindow button;
+    ASSERT_TRUE(Bind(host, window.Get()));
+    ImportPatch patch(host.Module(), "user32.dll", "WinHelpW", reinterpret_cast<void*>(&WinHelpThatEndsThePage));
+    ASSERT_TRUE(patch.Applied());
+    endingHost = &host;
+    deInitInside = FALSE;
+    releasedInside = -1;
+
+    EXPECT_EQ(TRUE, HelpOnCleanButton(host, window.Get(), button.Get()));
+    EXPECT_TRUE(deInitInside) << "ServicesDeInit found the page";
+    EXPECT_EQ(0, releasedInside) << "and left it alive under the message";
+    EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "destroyed once, when the message returned";
+    EXPECT_FALSE(Notify(host, window.Get()));
+}
+
 // ---------------------------------------------------------------------------
 // Two threads, each with its own page and window, asking for help at the same
 // time while a third makes and ends pages: every request reaches its own page.
