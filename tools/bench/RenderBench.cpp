@@ -11,6 +11,7 @@
 // Run by hand in a prepared prefix (scripts/test or scripts/prepare-prefix
 // once), from the build's bin folder:
 //   . scripts/wine-env BUILD; wine BUILD/bin/bench_render.exe [pages per round] [rounds]
+// (--help prints the usage).
 #include <windows.h>
 #include <winspool.h>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchClock.h"
 #include "CountingScp.h"
 #include "CountingSink.h"
@@ -233,14 +235,33 @@ void ReferenceRenderer(CResourceModule* resources)
 
 }  // namespace
 
+constexpr char USAGE[] =
+    "Usage: bench_render.exe [PAGES [ROUNDS]]\n"
+    "Times the three-set pattern page in ROUNDS rounds (default 15) of PAGES\n"
+    "pages each (default 100) and prints where the time goes; both are whole\n"
+    "numbers from 1 to 1000000. Run it in a prepared Wine prefix, beside svcres.dll.\n";
+
 int main(int argc, char** argv)
 {
-    int pages = argc > 1 ? std::atoi(argv[1]) : 100;
-    int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
-    if (pages < 1)
-        pages = 1;
-    if (rounds < 1)
-        rounds = 1;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    int pages = 100;
+    int rounds = 15;
+    const char* bad = nullptr;
+    if (argc > 3)
+        bad = argv[3];
+    else if (argc > 1 && !ParseCount(argv[1], &pages))
+        bad = argv[1];
+    else if (argc > 2 && !ParseCount(argv[2], &rounds))
+        bad = argv[2];
+    if (bad) {
+        std::fprintf(stderr, argc > 3 ? "bench_render: one argument too many: %s\n%s"
+                                      : "bench_render: not a count from 1 to 1000000: %s\n%s",
+                     bad, USAGE);
+        return 2;
+    }
 
     HostResourceRecord host(FileBesideProgram(L"svcres.dll"));
     CResourceModule resources(*host.AsResourceModule());

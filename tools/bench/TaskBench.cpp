@@ -21,7 +21,7 @@
 //     the peak while the alignment task runs.
 // Run in a prepared prefix with a running desktop (scripts/bench does it all):
 //   . scripts/wine-env BUILD; wine BUILD/bin/bench_tasks.exe [runs] [--timeline]
-// --timeline prints the events of the last timed run.
+// --timeline prints the events of the last timed run; --help prints the usage.
 #include <windows.h>
 
 #include <algorithm>
@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchClock.h"
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
@@ -299,15 +300,29 @@ void PrintTimeline(const std::vector<TaskEvent>& events)
 
 }  // namespace
 
+constexpr char USAGE[] =
+    "Usage: bench_tasks.exe [RUNS] [--timeline]\n"
+    "Runs the alignment and the clean with prime through the host's sheet RUNS\n"
+    "times (default 7, a whole number from 1 to 1000000) after one warm-up run\n"
+    "and prints the medians; --timeline also prints the events of the last run.\n"
+    "Run it in a prepared Wine prefix with a running desktop (scripts/bench tasks).\n";
+
 int main(int argc, char** argv)
 {
     int runs = 7;
     bool timeline = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--timeline") == 0)
             timeline = true;
-        else
-            runs = std::max(1, std::atoi(argv[i]));
+        else if (!ParseCount(argv[i], &runs)) {
+            std::fprintf(stderr, "bench_tasks: neither a count from 1 to 1000000 nor --timeline: %s\n%s", argv[i],
+                         USAGE);
+            return 2;
+        }
     }
 
     RunFigures warm = RunOnce(false);
