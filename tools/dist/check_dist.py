@@ -76,7 +76,7 @@ def main():
     with open(notes, encoding="utf-8") as text:
         content = text.read()
     for word in [args.version, "services.dll.debug", "PSHelpFile", "ScpDllName", "ScpDatDllName",
-                 '"Y Alignment"'] + names:
+                 '"Y Alignment"', "Trace", "Software\\Inkjet Services"] + names:
         check(word in content, "%s does not name %s" % (notes, word))
 
     for failure in failures:
