@@ -19,7 +19,7 @@ int CHostServicesPage::RenderedJobOfKind(int kindResource)
             static_cast<const BYTE*>(resources->LoadCustomResource(kindResource, RT_SERVICES_DATA, &size));
         // An empty resource has no byte to read, and a kind no job knows
         // would print an empty page as if it were the one asked for.
-        if (!kind || size < 1 || *kind < 1 || *kind > 4) {
+        if (!kind || size < 1 || !IsKnownPageKind(*kind)) {
             if (kind)
                 Trace(L"page kind %d holds no kind from 1 to 4 (%lu bytes)", kindResource, size);
             wchar_t id[16];
@@ -28,7 +28,7 @@ int CHostServicesPage::RenderedJobOfKind(int kindResource)
                         id);
             return 0;
         }
-        return RunRenderedJob(*kind);
+        return RunRenderedJob(static_cast<PageKind>(*kind));
     } catch (...) {
         return 0;
     }
@@ -44,8 +44,8 @@ int CHostServicesPage::AccuracyJob()
     return RenderedJobOfKind(IDR_KIND_ACCURACY);
 }
 
-// Kind 4 stores "Y Alignment" and hands the chosen values to the SCP manager.
+// The values job stores "Y Alignment" and hands the chosen values to the SCP manager.
 int CHostServicesPage::SelectionsJob()
 {
-    return RunRenderedJob(4);
+    return RunRenderedJob(PageKind::ValuesOnly);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "page/PmlServicesPage.h"
 #include "render/DriverLibrary.h"
+#include "render/PageKind.h"
 #include "render/ScpManager.h"
 
 class CSpoolerSink;
@@ -23,7 +24,7 @@ public:
 
     // Rendering through the SCP manager; the sink writes into the job that
     // RunRenderedJob has open.
-    BOOL RunRenderedJob(unsigned kind);
+    BOOL RunRenderedJob(PageKind kind);
     LONG LoadScpManager();
     void UnloadScpManager();
 

@@ -48,11 +48,11 @@ private:
 
 }  // namespace
 
-BOOL CHostServicesPage::RunRenderedJob(unsigned kind)
+BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
 {
     try {
         jobPrinter = nullptr;
-        if (kind == 4) {
+        if (kind == PageKind::ValuesOnly) {
             // Stored before the job runs, and whether or not the store works:
             // the job itself does not depend on it.
             PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};

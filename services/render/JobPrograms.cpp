@@ -2,20 +2,20 @@
 
 #include "render/PagePrograms.h"
 
-void RunJobProgram(IScpManager* manager, unsigned kind, CResourceModule* resources, const AlignmentValues& values)
+void RunJobProgram(IScpManager* manager, PageKind kind, CResourceModule* resources, const AlignmentValues& values)
 {
     switch (kind) {
-    case 1:
-    case 2:
-    case 3:
+    case PageKind::ThreeSetPage:
+    case PageKind::TwoSetPage:
+    case PageKind::AccuracyPage:
         manager->BeginJob();
         try {
             // The line buffers and glyph images serve the whole job.
             PlaneSet planes;
             GlyphImages glyphs(resources);
-            if (kind == 1)
+            if (kind == PageKind::ThreeSetPage)
                 RenderThreeSetPage(manager, planes, glyphs);
-            else if (kind == 2)
+            else if (kind == PageKind::TwoSetPage)
                 RenderTwoSetPage(manager, planes, glyphs);
             else
                 RenderAccuracyPage(manager, planes);
@@ -24,10 +24,10 @@ void RunJobProgram(IScpManager* manager, unsigned kind, CResourceModule* resourc
             throw;
         }
         manager->EndJob();
-        if (kind == 3)
+        if (kind == PageKind::AccuracyPage)
             ApplyAlignmentValues(manager, values);
         break;
-    case 4:
+    case PageKind::ValuesOnly:
         ApplyAlignmentValues(manager, values);
         break;
     default:

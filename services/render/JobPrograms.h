@@ -1,12 +1,13 @@
 #pragma once
+#include "render/PageKind.h"
 #include "render/ScpManager.h"
 #include "support/AlignmentValues.h"
 
 class CResourceModule;
 
-// What a rendered job of a kind hands the SCP manager: 1 the three-set
-// pattern page, 2 the two-set page, 3 the check page followed by the values,
-// 4 the values alone; any other kind nothing (an empty page). The programs'
-// results do not matter here: a page that stopped early is still ended.
+// What a rendered job of a kind hands the SCP manager: its page's program (the
+// accuracy page followed by the values), the values alone, or nothing (an
+// empty page) for a kind outside PageKind. The programs' results do not
+// matter here: a page that stopped early is still ended.
 // Raises what the programs raise, after ending the renderer's job.
-void RunJobProgram(IScpManager* manager, unsigned kind, CResourceModule* resources, const AlignmentValues& values);
+void RunJobProgram(IScpManager* manager, PageKind kind, CResourceModule* resources, const AlignmentValues& values);

@@ -143,7 +143,7 @@ protected:
 
 TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
 {
-    EXPECT_EQ(TRUE, page->RunRenderedJob(1));
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
     EXPECT_EQ(nullptr, page->jobPrinter) << "the job's printer is closed and cleared";
     EXPECT_NE(nullptr, page->scpManager) << "the renderer stays loaded after a good job";
 
@@ -172,7 +172,7 @@ TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
 TEST_F(RenderedJob, ValuesJobStoresYAlignmentAndHandsTheValuesOver)
 {
     Choose(-24, 36, 0);
-    EXPECT_EQ(TRUE, page->RunRenderedJob(4));
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ValuesOnly));
     DWORD type = 0;
     EXPECT_EQ((Bytes{0xE8, 0xFF, 0xFF, 0xFF}), data.Read(L"Y Alignment", &type));
     EXPECT_EQ(static_cast<DWORD>(REG_DWORD), type);
@@ -187,7 +187,7 @@ TEST_F(RenderedJob, ValuesJobStoresYAlignmentEvenWhenItFails)
     page.settings.Remove("ScpDllName");
     Choose(-12, 0, 0);
     SetLastError(0xDEAD);
-    EXPECT_EQ(FALSE, page->RunRenderedJob(4));
+    EXPECT_EQ(FALSE, page->RunRenderedJob(PageKind::ValuesOnly));
     EXPECT_EQ(13u, GetLastError()) << "a renderer that cannot be loaded fails the job with ERROR_INVALID_DATA";
     DWORD type = 0;
     EXPECT_EQ((Bytes{0xF4, 0xFF, 0xFF, 0xFF}), data.Read(L"Y Alignment", &type));
@@ -199,7 +199,7 @@ TEST_F(RenderedJob, SecondJobReusesTheRendererWithTheNewJobsPrinter)
 {
     LibraryLoads loads;
     ASSERT_TRUE(loads.Applied());
-    ASSERT_EQ(TRUE, page->RunRenderedJob(1));
+    ASSERT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
     NextJob();
     IScpManager* manager = page->scpManager;
     size_t settingCalls = page.settings.Calls().size();
@@ -220,7 +220,7 @@ TEST_F(RenderedJob, SecondJobReusesTheRendererWithTheNewJobsPrinter)
     ASSERT_TRUE(store.Applied());
 
     Choose(12, 0, 0);
-    ASSERT_EQ(TRUE, page->RunRenderedJob(4));
+    ASSERT_EQ(TRUE, page->RunRenderedJob(PageKind::ValuesOnly));
     NextJob();
     EXPECT_EQ(manager, page->scpManager) << "the same renderer";
     EXPECT_EQ(settingCalls, page.settings.Calls().size()) << "no setting is read again";
@@ -234,23 +234,27 @@ TEST_F(RenderedJob, SecondJobReusesTheRendererWithTheNewJobsPrinter)
 // builds on the correction the last one left, once.
 TEST_F(RenderedJob, RepeatedAlignmentBuildsOnTheLastOne)
 {
-    auto alignments = [this](unsigned kind) {
-        EXPECT_EQ(TRUE, page->RunRenderedJob(kind)) << "kind " << kind;
+    auto alignments = [this](PageKind kind) {
+        EXPECT_EQ(TRUE, page->RunRenderedJob(kind)) << "kind " << static_cast<unsigned>(kind);
         return NextJob().Parameters(ALIGNMENT);
     };
     using Values = std::vector<Bytes>;
-    EXPECT_EQ((Values{{0, 0, 0, 0}}), alignments(1));
+    EXPECT_EQ((Values{{0, 0, 0, 0}}), alignments(PageKind::ThreeSetPage));
     Choose(-24, 36, 12);
-    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(4));
-    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(3)) << "the check page hands the same values again";
+    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(PageKind::ValuesOnly));
+    EXPECT_EQ((Values{{36, 0xE8, 12, 0}}), alignments(PageKind::AccuracyPage))
+        << "the check page hands the same values again";
     Choose(12, 0, 0);
-    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(4)) << "a new choice from the same pattern page replaces it";
+    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(PageKind::ValuesOnly))
+        << "a new choice from the same pattern page replaces it";
 
     // Loaded afresh, the renderer starts from the correction it kept.
     page->UnloadScpManager();
-    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(1)) << "the next pattern page prints set A corrected";
+    EXPECT_EQ((Values{{0, 12, 0, 0}}), alignments(PageKind::ThreeSetPage))
+        << "the next pattern page prints set A corrected";
     Choose(-24, 0, 0);
-    EXPECT_EQ((Values{{0, 0xF4, 0, 0}}), alignments(4)) << "and the choice from it adds to the correction";
+    EXPECT_EQ((Values{{0, 0xF4, 0, 0}}), alignments(PageKind::ValuesOnly))
+        << "and the choice from it adds to the correction";
 }
 
 class RenderedJobWithDouble : public RenderedJob {
@@ -268,7 +272,7 @@ protected:
 TEST_F(RenderedJobWithDouble, CheckPageHandsTheValuesOverAfterItsPage)
 {
     Choose(-24, 36, 0);
-    EXPECT_EQ(TRUE, page->RunRenderedJob(3));
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::AccuracyPage));
     Strings calls = scp.Calls();
     ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ((Strings{"BeginJob", "Open 0 1 0 1 0"}), Strings(calls.begin(), calls.begin() + 2));
@@ -280,7 +284,7 @@ TEST_F(RenderedJobWithDouble, CheckPageHandsTheValuesOverAfterItsPage)
 TEST_F(RenderedJobWithDouble, RefusedLineStillEndsTheJobAndSucceeds)
 {
     scp.failLine = 12 + 36 + 2;   // the first line of set B
-    EXPECT_EQ(TRUE, page->RunRenderedJob(1));
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
     Strings calls = scp.Calls();
     EXPECT_EQ("EndJob", calls.back());
     EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "Close")) << scp.CallText();
@@ -290,7 +294,7 @@ TEST_F(RenderedJobWithDouble, RefusedLineStillEndsTheJobAndSucceeds)
 
 TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
 {
-    EXPECT_EQ(TRUE, page->RunRenderedJob(7));
+    EXPECT_EQ(TRUE, page->RunRenderedJob(static_cast<PageKind>(7)));
     EXPECT_TRUE(scp.Calls().empty()) << scp.CallText();
     JobPackets job = NextJob();
     EXPECT_TRUE(job.packets.empty());
@@ -305,7 +309,7 @@ TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
         HeapFailure refuse(600 + MemHandleOverhead(1));
         ASSERT_TRUE(refuse.Applied());
         SetLastError(0xDEAD);
-        EXPECT_EQ(FALSE, page->RunRenderedJob(1));
+        EXPECT_EQ(FALSE, page->RunRenderedJob(PageKind::ThreeSetPage));
         EXPECT_EQ(8u, GetLastError());
     }
     EXPECT_EQ((Strings{"BeginJob", "EndJob", "Destroy 1"}), scp.Calls()) << "nothing drawn, the renderer released";
@@ -323,7 +327,7 @@ TEST_F(RenderedJobWithDouble, PrinterThatCannotBeOpenedFailsWithoutAJob)
     RenderPage elsewhere(L"svcres.dll", L"No Such Printer");
     elsewhere->scpManager = &scp;
     SetLastError(0xDEAD);
-    EXPECT_EQ(FALSE, elsewhere->RunRenderedJob(1));
+    EXPECT_EQ(FALSE, elsewhere->RunRenderedJob(PageKind::ThreeSetPage));
     EXPECT_EQ(13u, GetLastError());
     EXPECT_EQ((Strings{"Destroy 1"}), scp.Calls()) << "the failed job unloads the renderer";
     EXPECT_EQ(nullptr, elsewhere->scpManager);
@@ -339,7 +343,7 @@ TEST(RenderedJobName, IsMaintenanceWithOrWithoutString400)
         RecordingScp scp;
         RenderPage page(resources);
         page->scpManager = &scp;
-        EXPECT_EQ(TRUE, page->RunRenderedJob(7));
+        EXPECT_EQ(TRUE, page->RunRenderedJob(static_cast<PageKind>(7)));
         page->scpManager = nullptr;
         ASSERT_EQ(1u, documents.documents.size());
         EXPECT_EQ(L"Maintenance", documents.documents[0].name) << resources;
