@@ -2,6 +2,7 @@
 
 #include "entry/SrvChain.h"
 #include "page/ServicesPage.h"
+#include "support/DeletingDestructor.h"
 
 CPageHold::~CPageHold()
 {
@@ -21,7 +22,7 @@ CServicesPage* CPageHold::Page() const
 void DestroyPage(CServicesPage* page)
 {
     try {
-        page->DeletingDestructor(1);
+        page->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
     } catch (...) {
     }
 }

@@ -1,6 +1,7 @@
 #include "page/HostServicesPage.h"
 
 #include "resources/ResourceIds.h"
+#include "support/DeletingDestructor.h"
 
 CHostServicesPage::CHostServicesPage(CResourceModule* resources, const HostPageParams* params,
                                      IHostDriverSettings* host, HINSTANCE instance, DWORD primeEnabled,
@@ -25,13 +26,7 @@ CHostServicesPage::~CHostServicesPage()
     }
 }
 
-void* CHostServicesPage::DeletingDestructor(unsigned flags)
-{
-    this->~CHostServicesPage();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CHostServicesPage)
 
 // The host page cleans and primes with canned streams, as the base does, not
 // with the PML commands of its direct base.

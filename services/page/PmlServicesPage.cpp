@@ -1,5 +1,7 @@
 #include "page/PmlServicesPage.h"
 
+#include "support/DeletingDestructor.h"
+
 CPmlServicesPage::CPmlServicesPage(CResourceModule* resources, const HostPageParams* params,
                                    IHostDriverSettings* host, HINSTANCE instance, DWORD primeEnabled,
                                    DWORD noticeEnabled)
@@ -7,10 +9,4 @@ CPmlServicesPage::CPmlServicesPage(CResourceModule* resources, const HostPagePar
 {
 }
 
-void* CPmlServicesPage::DeletingDestructor(unsigned flags)
-{
-    this->~CPmlServicesPage();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CPmlServicesPage)

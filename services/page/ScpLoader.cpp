@@ -5,6 +5,7 @@
 #include "render/DriverFileName.h"
 #include "spool/OutputSink.h"
 #include "support/ByteHelpers.h"
+#include "support/DeletingDestructor.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/Trace.h"
 
@@ -102,7 +103,7 @@ void CHostServicesPage::UnloadScpManager()
     // The manager's code lives in the DLL, so it goes first.
     if (IScpManager* manager = scpManager) {
         scpManager = nullptr;
-        manager->DeletingDestructor(1);
+        manager->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
     }
     if (HMODULE library = scpLibrary) {
         scpLibrary = nullptr;
@@ -111,6 +112,6 @@ void CHostServicesPage::UnloadScpManager()
     }
     if (CSpoolerSink* sink = outputSink) {
         outputSink = nullptr;
-        sink->DeletingDestructor(1);
+        sink->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
     }
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "render/DriverFileName.h"
+#include "support/DeletingDestructor.h"
 #include "support/Trace.h"
 
 namespace {
@@ -51,10 +52,12 @@ private:
 
 }  // namespace
 
+// Not DEFINE_DELETING_DESTRUCTOR: the printer must be let go of even when the
+// memory stays, and GCC drops a destructor's stores into an object it ends.
 void* __thiscall CDriverFileLoader::DeletingDestructor(unsigned flags)
 {
     printer = nullptr;
-    if (flags & 1)
+    if (flags & DELETING_DESTRUCTOR_FREE)
         ::operator delete(this);
     return this;
 }

@@ -1,6 +1,7 @@
 #include <new>
 
 #include "spool/OutputSink.h"
+#include "support/DeletingDestructor.h"
 
 // Every slot below is called by the SCP manager, which may be built with
 // another compiler: nothing may unwind out of them, so each one that can fail
@@ -33,13 +34,7 @@ CPacketSink::~CPacketSink()
     buffer = nullptr;
 }
 
-void* __thiscall CPacketSink::DeletingDestructor(unsigned flags)
-{
-    this->~CPacketSink();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CPacketSink)
 
 int __thiscall CPacketSink::SendDataFrom(SinkPullCallback callback, void* context)
 {

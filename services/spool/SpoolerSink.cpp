@@ -1,15 +1,10 @@
 #include "spool/OutputSink.h"
 #include "spool/RawJob.h"
+#include "support/DeletingDestructor.h"
 
 CSpoolerSink::CSpoolerSink() : fixedB(8), job(nullptr) {}
 
-void* __thiscall CSpoolerSink::DeletingDestructor(unsigned flags)
-{
-    this->~CSpoolerSink();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CSpoolerSink)
 
 // The renderer is never told of a spooler failure: the job keeps it, refuses
 // every later write, and is aborted when it finishes.

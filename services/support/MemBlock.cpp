@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "support/ByteHelpers.h"
+#include "support/DeletingDestructor.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ CMemBlock::~CMemBlock()
         Free();
     // The handle's destructor returns the memory even while locks remain.
     if (handle)
-        handle->DeletingDestructor(1);
+        handle->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
 }
 
 int CMemBlock::Alloc(unsigned size_, unsigned flags_, unsigned, unsigned)

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "support/ByteHelpers.h"
+#include "support/DeletingDestructor.h"
 
 #if defined(_WIN64)
 static_assert(offsetof(CMemHandle, state) == 8, "state follows the table pointer");
@@ -91,13 +92,7 @@ CHeapMemHandle::~CHeapMemHandle()
         DoFree();
 }
 
-void* CHeapMemHandle::DeletingDestructor(unsigned flags)
-{
-    this->~CHeapMemHandle();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CHeapMemHandle)
 
 int CHeapMemHandle::DoAlloc(unsigned size)
 {
@@ -181,7 +176,7 @@ int MemHandleDelete(CMemHandle* handle)
 {
     const int code = MemHandleFree(handle);
     if (code != MH_E_INVALID)
-        handle->DeletingDestructor(1);
+        handle->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
     return code;
 }
 

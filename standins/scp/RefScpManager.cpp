@@ -7,6 +7,7 @@
 #include "PackBits.h"
 #include "render/DriverLibrary.h"
 #include "spool/OutputSink.h"
+#include "support/DeletingDestructor.h"
 
 namespace {
 
@@ -61,13 +62,7 @@ CRefScpManager::CRefScpManager(COutputSink* sink_, CDriverFileLoader* loader_, c
     Restore();
 }
 
-void* __thiscall CRefScpManager::DeletingDestructor(unsigned flags)
-{
-    this->~CRefScpManager();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+DEFINE_DELETING_DESTRUCTOR(CRefScpManager)
 
 int CRefScpManager::Command(uint16_t code, const uint8_t* parameters, size_t length)
 {

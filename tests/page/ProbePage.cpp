@@ -1,12 +1,8 @@
 #include "ProbePage.h"
 
-void* ProbePage::DeletingDestructor(unsigned flags)
-{
-    this->~ProbePage();
-    if (flags & 1)
-        ::operator delete(this);
-    return this;
-}
+#include "support/DeletingDestructor.h"
+
+DEFINE_DELETING_DESTRUCTOR(ProbePage)
 
 int ProbePage::RunAlignTask(HWND owner)
 {
