@@ -16,7 +16,7 @@ namespace {
 // Points the sink at the job while the renderer draws into it, and never longer.
 class CSinkOnJob final {
 public:
-    CSinkOnJob(CSpoolerSink* sink_, CRawJob* job) : sink(sink_) { sink->job = job; }
+    CSinkOnJob(CSpoolerSink* sink, CRawJob* job) : sink(sink) { sink->job = job; }
     ~CSinkOnJob() { sink->job = nullptr; }
     CSinkOnJob(const CSinkOnJob&) = delete;
     CSinkOnJob& operator=(const CSinkOnJob&) = delete;

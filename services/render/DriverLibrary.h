@@ -15,7 +15,7 @@ enum : int {
 // the layout (table, then printer handle) is part of that interface.
 class CDriverFileLoader final {
 public:
-    explicit CDriverFileLoader(HANDLE printer_ = nullptr) : printer(printer_) {}
+    explicit CDriverFileLoader(HANDLE printer = nullptr) : printer(printer) {}
     ~CDriverFileLoader() { printer = nullptr; }
     CDriverFileLoader(const CDriverFileLoader&) = delete;
     CDriverFileLoader& operator=(const CDriverFileLoader&) = delete;

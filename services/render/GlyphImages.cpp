@@ -25,7 +25,7 @@ bool Load(CResourceModule* resources, int id, GlyphImage* image)
 
 }  // namespace
 
-GlyphImages::GlyphImages(CResourceModule* resources_) : resources(resources_)
+GlyphImages::GlyphImages(CResourceModule* resources) : resources(resources)
 {
     digits.image.width = 7;
     digits.image.glyphs = 10;

@@ -29,9 +29,9 @@ int AlignClassOf(unsigned flags)
 
 CMemBlock::CMemBlock() : handle(MemHandleCreate(this)), tracker(nullptr), size(0), flags(0) {}
 
-CMemBlock::CMemBlock(unsigned size_, unsigned flags_) : CMemBlock()
+CMemBlock::CMemBlock(unsigned requestedSize, unsigned requestedFlags) : CMemBlock()
 {
-    Alloc(size_, flags_);
+    Alloc(requestedSize, requestedFlags);
 }
 
 CMemBlock::~CMemBlock()
@@ -43,15 +43,15 @@ CMemBlock::~CMemBlock()
         handle->DeletingDestructor(DELETING_DESTRUCTOR_FREE);
 }
 
-int CMemBlock::Alloc(unsigned size_, unsigned flags_, unsigned, unsigned)
+int CMemBlock::Alloc(unsigned requestedSize, unsigned requestedFlags, unsigned, unsigned)
 {
-    flags = flags_;
-    if (size_ == 0 || size != 0)
+    flags = requestedFlags;
+    if (requestedSize == 0 || size != 0)
         return MB_E_ALLOC;
-    if (MemHandleAlloc(handle, size_, AlignClassOf(flags_)) != 0)
+    if (MemHandleAlloc(handle, requestedSize, AlignClassOf(requestedFlags)) != 0)
         return MB_E_ALLOC;
-    size = size_;
-    if (flags_ & MB_ZEROINIT) {
+    size = requestedSize;
+    if (requestedFlags & MB_ZEROINIT) {
         void* data = nullptr;
         if (MemHandleLock(handle, &data) == 0) {
             ZeroBytes(data, size);
@@ -111,12 +111,12 @@ void CMemBlock::LockParts(void** base, ...)
     va_end(args);
 }
 
-int CMemBlock::ReAlloc(unsigned newSize, unsigned flags_)
+int CMemBlock::ReAlloc(unsigned newSize, unsigned newFlags)
 {
     if (newSize == 0)
         return MB_E_ALLOC;
     if (size == 0)
-        return Alloc(newSize, flags_, 0, 0);
+        return Alloc(newSize, newFlags, 0, 0);
     if (MemHandleIsLocked(handle) != 0)
         return MB_E_LOCKED;
     if (MemHandleReAlloc(handle, newSize, 0) != 0)

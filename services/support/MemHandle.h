@@ -43,13 +43,13 @@ public:
     int32_t alignClass = 0;
 
 protected:
-    explicit CMemHandle(void* owner_) : owner(owner_) {}
+    explicit CMemHandle(void* owner) : owner(owner) {}
     ~CMemHandle();
 };
 
 class CHeapMemHandle final : public CMemHandle {
 public:
-    explicit CHeapMemHandle(void* owner_) : CMemHandle(owner_) {}
+    explicit CHeapMemHandle(void* owner) : CMemHandle(owner) {}
 
     int DoAlloc(unsigned size) override;
     int DoReAlloc(unsigned newSize) override;

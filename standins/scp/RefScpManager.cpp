@@ -56,8 +56,8 @@ bool AllZero(const uint8_t* bytes, size_t length)
 
 }  // namespace
 
-CRefScpManager::CRefScpManager(COutputSink* sink_, CDriverFileLoader* loader_, const RendererProfile& profile_)
-    : sink(sink_), loader(loader_), profile(profile_)
+CRefScpManager::CRefScpManager(COutputSink* sink, CDriverFileLoader* loader, const RendererProfile& profile)
+    : sink(sink), loader(loader), profile(profile)
 {
     Restore();
 }

@@ -36,8 +36,8 @@ TEST(PrinterTaskLockName, IsALocalObjectNameWhateverThePrinterIsCalled)
     EXPECT_EQ(plain, LockName(L"VIRTUAL INKJET")) << "printer names ignore case";
     EXPECT_NE(plain, LockName(L"Virtual Inkjet 2"));
     EXPECT_NE(LockName(L"ab"), LockName(L"ba"));
-    const std::wstring long_(300, L'x');
-    for (const std::wstring& printer : {std::wstring(L"\\\\server\\Virtual Inkjet"), long_, std::wstring(L"")}) {
+    const std::wstring longName(300, L'x');
+    for (const std::wstring& printer : {std::wstring(L"\\\\server\\Virtual Inkjet"), longName, std::wstring(L"")}) {
         const std::wstring name = LockName(printer.c_str());
         EXPECT_EQ(std::wstring::npos, name.find(L'\\', 6)) << "no further namespace part for " << name.size();
         EXPECT_LT(name.size(), 64u);

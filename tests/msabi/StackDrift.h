@@ -21,23 +21,23 @@
 
 #define CHECKED_CALL(drift, expression)                \
     ([&]() __attribute__((noinline)) {                 \
-        uint32_t before_, after_;                      \
-        STACK_POINTER(before_);                        \
-        auto result_ = (expression);                   \
-        STACK_POINTER(after_);                         \
-        STACK_RESTORE(before_);                        \
-        (drift) |= before_ ^ after_;                   \
-        return result_;                                \
+        uint32_t driftBefore, driftAfter;                      \
+        STACK_POINTER(driftBefore);                        \
+        auto driftResult = (expression);                   \
+        STACK_POINTER(driftAfter);                         \
+        STACK_RESTORE(driftBefore);                        \
+        (drift) |= driftBefore ^ driftAfter;                   \
+        return driftResult;                                \
     }())
 
 #define CHECKED_VOID_CALL(drift, expression)           \
     ([&]() __attribute__((noinline)) {                 \
-        uint32_t before_, after_;                      \
-        STACK_POINTER(before_);                        \
+        uint32_t driftBefore, driftAfter;                      \
+        STACK_POINTER(driftBefore);                        \
         expression;                                    \
-        STACK_POINTER(after_);                         \
-        STACK_RESTORE(before_);                        \
-        (drift) |= before_ ^ after_;                   \
+        STACK_POINTER(driftAfter);                         \
+        STACK_RESTORE(driftBefore);                        \
+        (drift) |= driftBefore ^ driftAfter;                   \
     }())
 
 #endif

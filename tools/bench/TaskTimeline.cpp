@@ -267,12 +267,12 @@ TaskTimeline::TaskTimeline()
 
 TaskTimeline::~TaskTimeline() { Detach(); }
 
-bool TaskTimeline::Attach(HMODULE module_, bool sampleMemory)
+bool TaskTimeline::Attach(HMODULE target, bool sampleMemory)
 {
     if (current)
         return false;
     current = this;
-    module = module_;
+    module = target;
     sampling = sampleMemory;
     events.clear();
     QueryPerformanceCounter(&start);

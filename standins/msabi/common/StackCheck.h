@@ -20,23 +20,23 @@
 
 #define MS_CHECKED_CALL(drift, expression)             \
     ([&]() __attribute__((noinline)) {                 \
-        uint32_t before_, after_;                      \
-        MS_STACK_POINTER(before_);                     \
-        auto result_ = (expression);                   \
-        MS_STACK_POINTER(after_);                      \
-        MS_STACK_RESTORE(before_);                     \
-        (drift) |= before_ ^ after_;                   \
-        return result_;                                \
+        uint32_t driftBefore, driftAfter;                      \
+        MS_STACK_POINTER(driftBefore);                     \
+        auto driftResult = (expression);                   \
+        MS_STACK_POINTER(driftAfter);                      \
+        MS_STACK_RESTORE(driftBefore);                     \
+        (drift) |= driftBefore ^ driftAfter;                   \
+        return driftResult;                                \
     }())
 
 #define MS_CHECKED_VOID_CALL(drift, expression)        \
     ([&]() __attribute__((noinline)) {                 \
-        uint32_t before_, after_;                      \
-        MS_STACK_POINTER(before_);                     \
+        uint32_t driftBefore, driftAfter;                      \
+        MS_STACK_POINTER(driftBefore);                     \
         expression;                                    \
-        MS_STACK_POINTER(after_);                      \
-        MS_STACK_RESTORE(before_);                     \
-        (drift) |= before_ ^ after_;                   \
+        MS_STACK_POINTER(driftAfter);                      \
+        MS_STACK_RESTORE(driftBefore);                     \
+        (drift) |= driftBefore ^ driftAfter;                   \
     }())
 
 #endif
