@@ -1,3 +1,4 @@
+// CServicesPage members (page/ServicesPage.h): the alignment task, its steps and the procedures of dialogs 264 and 266.
 #include "page/ServicesPage.h"
 
 #include "page/TaskDialogs.h"

@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): PrintCannedStream, a canned stream of the resource DLL sent as one job.
 #include "page/ServicesPage.h"
 
 #include <cwchar>

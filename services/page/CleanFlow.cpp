@@ -1,3 +1,4 @@
+// CServicesPage members (page/ServicesPage.h): the cleaning task, its steps and the procedures of dialogs 267 and 288.
 #include "page/ServicesPage.h"
 
 #include "page/TaskDialogs.h"

@@ -1,3 +1,4 @@
+// CServicesPage members (page/ServicesPage.h): context help and the help file's path; the topics of ContextHelp.h.
 #include "page/ContextHelp.h"
 
 #include <htmlhelp.h>

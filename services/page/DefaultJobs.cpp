@@ -1,8 +1,7 @@
+// CServicesPage members (page/ServicesPage.h): the default task steps, each a canned stream of the resource DLL.
 #include "page/ServicesPage.h"
 
 #include "resources/ResourceIds.h"
-
-// The base page's task steps: each sends a canned stream of the resource DLL.
 
 int CServicesPage::AlignmentJob()
 {

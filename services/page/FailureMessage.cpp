@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): ShowFailureMessage, telling the user why a task failed.
 #include "page/ServicesPage.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// CHostServicesPage member (page/HostServicesPage.h): the procedure of dialog 265.
 #include "page/HostServicesPage.h"
 
 // Dialog 265 of the host page: one choice in each of the sets A, B and C,

@@ -1,3 +1,4 @@
+// CHostServicesPage members (page/HostServicesPage.h): the alignment task's job steps.
 #include "page/HostServicesPage.h"
 
 #include <cwchar>

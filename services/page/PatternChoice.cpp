@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): OnPatternCommand, the pattern buttons of dialog 265.
 #include "page/ServicesPage.h"
 
 #include "resources/ResourceIds.h"

@@ -1,3 +1,4 @@
+// CPmlServicesPage member (page/PmlServicesPage.h): the procedure of dialog 265.
 #include "page/PmlServicesPage.h"
 
 // Dialog 265 of the PML page: the printer takes choices for sets A and B only,

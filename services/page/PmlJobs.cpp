@@ -1,3 +1,4 @@
+// CPmlServicesPage members (page/PmlServicesPage.h): the selections, clean and prime jobs as PML commands.
 #include "page/PmlServicesPage.h"
 
 #include <cwchar>

@@ -1,3 +1,4 @@
+// CHostServicesPage member (page/HostServicesPage.h): RunRenderedJob, the job frame of the rendered pages.
 #include <windows.h>
 #include <winspool.h>
 

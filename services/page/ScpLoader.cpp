@@ -1,3 +1,4 @@
+// CHostServicesPage members (page/HostServicesPage.h): loading and unloading the SCP manager and its output sink.
 #include <new>
 
 #include "page/HostServicesPage.h"

@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): TaskDialogProc, the procedure of the simple task dialogs.
 #include "page/ServicesPage.h"
 
 #include "resources/ResourceIds.h"

@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): RunTaskDialog; and the dialog thunks of page/TaskDialogs.h.
 #include "page/TaskDialogs.h"
 
 #include "entry/PageHold.h"

@@ -1,3 +1,4 @@
+// CServicesPage member (page/ServicesPage.h): ShowTaskMessage, a task's message box.
 #include "page/ServicesPage.h"
 
 #include "resources/ResourceModule.h"

@@ -1,3 +1,4 @@
+// CPacketSink members (spool/OutputSink.h): framing the renderer's data into stream packets.
 #include <new>
 
 #include "spool/OutputSink.h"

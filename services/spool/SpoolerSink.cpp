@@ -1,3 +1,4 @@
+// CSpoolerSink members (spool/OutputSink.h): the packet sink writing into the open spooler job.
 #include "spool/OutputSink.h"
 #include "spool/RawJob.h"
 #include "support/DeletingDestructor.h"
