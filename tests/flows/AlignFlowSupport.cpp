@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "WineQuirk.h"
+
 namespace {
 
 DocumentNames* recording = nullptr;
@@ -52,7 +54,9 @@ bool ResetAlignmentData(const std::wstring& printer)
     DWORD untouched = Y_ALIGNMENT_UNTOUCHED;
     const DWORD stored = SetPrinterDataW(handle, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
                                          reinterpret_cast<BYTE*>(&untouched), sizeof(untouched));
-    // Wine has no DeletePrinterDataW; a record of zeros means no correction.
+    // A record of zeros means no correction.
+    WineQuirk("Wine 8.0 (Debian 12, 32-bit prefix): DeletePrinterDataW is not implemented, the process dies "
+              "calling it; the renderer's record is overwritten instead");
     BYTE none[4] = {};
     const DWORD cleared =
         SetPrinterDataW(handle, const_cast<wchar_t*>(L"RefScp Alignment"), REG_BINARY, none, sizeof(none));

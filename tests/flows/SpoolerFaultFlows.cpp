@@ -17,6 +17,7 @@
 #include "AlignFlowSupport.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
+#include "WineQuirk.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 
@@ -127,6 +128,8 @@ protected:
 
     void ExpectOnlyWholeJobsEnded(const char* run)
     {
+        WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): an aborted job still reaches the port, so what "
+                  "the printer must not get is checked at the spooler's calls");
         for (const SpoolerFaults::Job& job : faults.Jobs()) {
             if (job.endCalled) {
                 EXPECT_TRUE(Whole(job)) << run << ": an ended job carries the whole stream (" << job.taken.size()

@@ -8,6 +8,7 @@
 #include "SpoolerFaults.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
+#include "WineQuirk.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -164,7 +165,8 @@ TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
     EXPECT_TRUE(started[1].ended);
     EXPECT_EQ(112265u, started[1].taken.size()) << "the whole cleaning stream";
     EXPECT_TRUE(spooler.OpenHandles().empty());
-    // Wine delivers an aborted job all the same, at its close: the clean comes last.
+    WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): the aborted job still reaches the port when its "
+              "printer is closed, so the printer got one job more; the clean is the last");
     const auto printed = jobs.Since();
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(started[1].taken, printed.back());

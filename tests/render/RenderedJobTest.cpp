@@ -17,6 +17,7 @@
 #include "RecordingScp.h"
 #include "RenderPage.h"
 #include "SpoolerFaults.h"
+#include "WineQuirk.h"
 #include "support/MemHandle.h"
 
 namespace {
@@ -79,9 +80,10 @@ public:
         if (printer)
             ClosePrinter(printer);
     }
-    // Wine has no DeletePrinterDataW: tests start from values they set.
     DWORD Write(const wchar_t* name, DWORD type, const Bytes& value)
     {
+        WineQuirk("Wine 8.0 (Debian 12, 32-bit prefix): DeletePrinterDataW is not implemented, the process dies "
+                  "calling it; tests start from values they set");
         return SetPrinterDataW(printer, const_cast<wchar_t*>(name), type, const_cast<BYTE*>(value.data()),
                                static_cast<DWORD>(value.size()));
     }
@@ -318,8 +320,11 @@ TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
     EXPECT_TRUE(spooler.Jobs()[0].aborted) << "the job that drew nothing is aborted";
     EXPECT_FALSE(spooler.Jobs()[0].endCalled) << "and never ended";
     EXPECT_TRUE(spooler.OpenHandles().empty());
-    // Wine delivers an aborted job all the same when its printer is closed.
-    NextJob();
+    if (WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): AbortPrinter answers TRUE and the aborted job "
+                  "still reaches the port when its printer is closed"))
+        NextJob();
+    else
+        EXPECT_TRUE(jobs.Since().empty()) << "an aborted job never reaches the printer";
 }
 
 TEST_F(RenderedJobWithDouble, PrinterThatCannotBeOpenedFailsWithoutAJob)
