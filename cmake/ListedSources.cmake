@@ -1,0 +1,31 @@
+# Included last by the top-level CMakeLists.txt: every C++ file of the tree
+# belongs to a target by name. One that no list names (a stray file, or a new
+# one not yet listed) stops the configuration rather than being left out of
+# the build unnoticed, or slipping into the module by a pattern.
+function(services_listed_sources out dir)
+  set(listed)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND listed ${source})
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    services_listed_sources(below ${subdir})
+    list(APPEND listed ${below})
+  endforeach()
+  set(${out} ${listed} PARENT_SCOPE)
+endfunction()
+services_listed_sources(listed_sources ${PROJECT_SOURCE_DIR})
+get_property(custom_sources GLOBAL PROPERTY SERVICES_CUSTOM_SOURCES)
+file(GLOB_RECURSE tree_sources ${PROJECT_SOURCE_DIR}/services/*.cpp ${PROJECT_SOURCE_DIR}/standins/*.cpp
+     ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+list(REMOVE_ITEM tree_sources ${listed_sources} ${custom_sources})
+if(tree_sources)
+  string(REPLACE ";" "\n  " unlisted "${tree_sources}")
+  message(FATAL_ERROR "C++ files that no source list names:\n  ${unlisted}\nName each in its folder's CMakeLists.txt, or remove it.")
+endif()
