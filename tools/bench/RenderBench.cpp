@@ -3,7 +3,7 @@
 //     against memset of the same plane bytes: composing the blocks into the
 //     planes, handing the lines to the renderer, the page program's frame
 //     (line buffers, glyph images, page set-up) and pumping messages;
-//   - heap allocations while the patterns are drawn, and per page program;
+//   - heap allocations and resource look-ups of a job and of a further page;
 //   - the bytes the reference renderer sends per page against the raw plane
 //     bytes it was given.
 // The machine may be shared, so every part is timed in rounds that take turns
@@ -171,23 +171,43 @@ void Breakdown(int pages, int rounds, CResourceModule* resources)
     PrintPart("whole job", results, [](const PageParts& p) { return p.Whole(); });
 }
 
-void HeapAllocations(CResourceModule* resources)
+volatile LONG resourceLookups = 0;
+decltype(&FindResourceExW) realFindResource = nullptr;
+
+HRSRC WINAPI CountingFindResource(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
+{
+    InterlockedIncrement(&resourceLookups);
+    return realFindResource(module, type, name, language);
+}
+
+// Heap allocations and resource look-ups of a job with its first page, and of
+// one more page in the same job.
+void Allocations(CResourceModule* resources)
 {
     CountingScp counting;
     HeapCounter heap;
-    if (!heap.Applied()) {
-        std::printf("heap imports could not be patched\n");
+    ImportPatch lookups(GetModuleHandleW(nullptr), "kernel32.dll", "FindResourceExW",
+                        reinterpret_cast<void*>(&CountingFindResource));
+    realFindResource = lookups.Original<decltype(&FindResourceExW)>();
+    if (!heap.Applied() || !lookups.Applied()) {
+        std::printf("heap or resource imports could not be patched\n");
         return;
     }
-    uint64_t before = heap.Allocations();
+    uint64_t allocations = heap.Allocations();
+    LONG found = resourceLookups;
     PlaneSet set;
     GlyphImages glyphs(resources);
-    uint64_t job = heap.Allocations() - before;
-    before = heap.Allocations();
     RenderThreeSetPage(&counting, set, glyphs);
-    uint64_t program = heap.Allocations() - before;
-    std::printf("heap allocations: %llu for the job's line buffers and glyph images, %llu per page program\n",
-                static_cast<unsigned long long>(job), static_cast<unsigned long long>(program));
+    uint64_t jobAllocations = heap.Allocations() - allocations;
+    LONG jobLookups = resourceLookups - found;
+    allocations = heap.Allocations();
+    found = resourceLookups;
+    RenderThreeSetPage(&counting, set, glyphs);
+    std::printf("heap allocations and resource look-ups: %llu and %ld for a job with its page, %llu and %ld for "
+                "another page in the same job\n",
+                static_cast<unsigned long long>(jobAllocations), static_cast<long>(jobLookups),
+                static_cast<unsigned long long>(heap.Allocations() - allocations),
+                static_cast<long>(resourceLookups - found));
 }
 
 using BuildFn = IScpManager*(WINAPI*)(COutputSink*, LONG*, CDriverFileLoader*, const wchar_t*);
@@ -270,7 +290,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Breakdown(pages, rounds, &resources);
-    HeapAllocations(&resources);
+    Allocations(&resources);
     ReferenceRenderer(&resources);
     return 0;
 }

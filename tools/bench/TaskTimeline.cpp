@@ -168,7 +168,7 @@ struct TimelineAccess {
     static FARPROC WINAPI ProcAddress(HMODULE module, LPCSTR name)
     {
         FARPROC found = realGetProcAddress(module, name);
-        if (found && HIWORD(reinterpret_cast<UINT_PTR>(name)) && lstrcmpA(name, "BuildSCPManager") == 0) {
+        if (found && !IS_INTRESOURCE(name) && lstrcmpA(name, "BuildSCPManager") == 0) {
             realBuildScpManager = reinterpret_cast<BuildScpManagerFn>(found);
             return reinterpret_cast<FARPROC>(&BuildTimedScp);
         }
