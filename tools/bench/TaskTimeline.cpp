@@ -107,24 +107,6 @@ struct TimelineAccess {
     {
         return Spooler([&] { return realGetDriver(printer, environment, level, info, size, needed); });
     }
-    static HMODULE WINAPI LoadDll(LPCWSTR name, HANDLE file, DWORD flags)
-    {
-        double from = Now();
-        HMODULE loaded = realLoadLibrary(name, file, flags);
-        TaskEvent made = Event(TaskEvent::Loader, from, Now());
-        made.inRenderer = rendererDepth > 0;
-        Add(made);
-        return loaded;
-    }
-    static BOOL WINAPI FreeDll(HMODULE module)
-    {
-        double from = Now();
-        BOOL freed = realFreeLibrary(module);
-        TaskEvent made = Event(TaskEvent::Loader, from, Now());
-        made.inRenderer = rendererDepth > 0;
-        Add(made);
-        return freed;
-    }
     static BOOL WINAPI EndDoc(HANDLE printer)
     {
         return Spooler([&] { return realEndDoc(printer); }, true);
@@ -164,6 +146,25 @@ struct TimelineAccess {
         return Mutex([&] { return realClose(handle); });
     }
 
+    // The renderer's DLLs, which the module loads and frees.
+    static HMODULE WINAPI LoadDll(LPCWSTR name, HANDLE file, DWORD flags)
+    {
+        double from = Now();
+        HMODULE loaded = realLoadLibrary(name, file, flags);
+        TaskEvent made = Event(TaskEvent::Loader, from, Now());
+        made.inRenderer = rendererDepth > 0;
+        Add(made);
+        return loaded;
+    }
+    static BOOL WINAPI FreeDll(HMODULE module)
+    {
+        double from = Now();
+        BOOL freed = realFreeLibrary(module);
+        TaskEvent made = Event(TaskEvent::Loader, from, Now());
+        made.inRenderer = rendererDepth > 0;
+        Add(made);
+        return freed;
+    }
     // The module's renderer factory is handed out with a TimedScp in front.
     static FARPROC WINAPI ProcAddress(HMODULE module, LPCSTR name)
     {

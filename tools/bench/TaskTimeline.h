@@ -10,7 +10,8 @@
 // spooler call the Services module makes (and when EndDocPrinter returned),
 // every PeekMessageW of the module's message pumps, and every call the
 // module makes to open, wait for, release or close a mutex (the page chain's
-// lock, taken for each message of the page and its dialogs), and the time
+// lock, taken for each message of the page and its dialogs; a CloseHandle
+// counts whatever it closes), and the time
 // spent in the SCP manager (the module is handed a TimedScp in front of the
 // real one), and the module's LoadLibraryExW and FreeLibrary calls (the
 // renderer's DLLs). Optionally the
