@@ -1,6 +1,7 @@
 // ServicesInit through the real services.dll, loaded and called as the host does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -40,7 +41,28 @@ public:
     template <typename T>
     T* At(int slot) const
     {
-        return reinterpret_cast<T*>(static_cast<char*>(memory) + 4 * slot);
+        return reinterpret_cast<T*>(static_cast<char*>(memory) + sizeof(void*) * slot);
+    }
+
+private:
+    void* memory;
+};
+
+// The last four bytes of a writable page, followed by a read-only page: room
+// for a 32-bit value but not for a pointer of x64. An out-parameter placed
+// there must be refused on x64, where each out-parameter takes 8 bytes.
+class HalfWritableSlot {
+public:
+    HalfWritableSlot() : memory(VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+        DWORD old = 0;
+        VirtualProtect(static_cast<char*>(memory) + 4096, 4096, PAGE_READONLY, &old);
+    }
+    ~HalfWritableSlot() { VirtualFree(memory, 0, MEM_RELEASE); }
+    template <typename T>
+    T* At() const
+    {
+        return reinterpret_cast<T*>(static_cast<char*>(memory) + 4096 - 4);
     }
 
 private:
@@ -69,6 +91,7 @@ struct InitCall {
 struct Spoilers {
     HostResourceRecord& invalidResources;
     const ReadOnlyPage& readOnly;
+    const HalfWritableSlot& halfWritable;
 };
 
 struct BadCall {
@@ -85,6 +108,7 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
     spoiltResources.length += 1;  // no longer the length of the path: IsValid answers 0
     HostPageParams spoiltParams = *host.Params().Get();
     ReadOnlyPage readOnly;
+    HalfWritableSlot halfWritable;
 
     HINSTANCE instance = UNTOUCHED_INSTANCE;
     DLGPROC proc = UNTOUCHED_PROC;
@@ -92,7 +116,7 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
     const DLGTEMPLATE* dialogTemplate = UNTOUCHED_TEMPLATE;
     InitCall call{host.Resources().AsResourceModule(), &spoiltParams, host.Settings().Interface(),
                   &instance, &proc, &page, &dialogTemplate};
-    GetParam().spoil(call, Spoilers{spoiltResources, readOnly});
+    GetParam().spoil(call, Spoilers{spoiltResources, readOnly, halfWritable});
 
     TraceCapture trace(host.Module());
     ASSERT_TRUE(SetModuleTraceSwitch(host, trace, true));
@@ -111,34 +135,43 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
     EXPECT_EQ(0, host.Settings().AddRefCalls()) << "no page may be made before the checks pass";
 }
 
+const BadCall BAD_CALLS[] = {
+    BadCall{"InvalidResources", L"resources->IsValid() == 1",
+            [](InitCall& c, const Spoilers& s) { c.resources = s.invalidResources.AsResourceModule(); }},
+    BadCall{"NoResources", L"resources readable", [](InitCall& c, const Spoilers&) { c.resources = nullptr; }},
+    BadCall{"NoParams", L"params readable", [](InitCall& c, const Spoilers&) { c.params = nullptr; }},
+    BadCall{"UnreadableParams", L"params readable",
+            [](InitCall& c, const Spoilers&) { c.params = reinterpret_cast<HostPageParams*>(16); }},
+    BadCall{"NoPrinterName", L"params->printerName != nullptr",
+            [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
+    BadCall{"NoHostObject", L"params->hostObject != 0",
+            [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
+    BadCall{"NoSettings", L"host readable", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
+    BadCall{"NoOutInstance", L"outInstance writable",
+            [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
+    BadCall{"NoOutProc", L"outDialogProc writable", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
+    BadCall{"NoOutPage", L"outPage writable", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
+    BadCall{"NoOutTemplate", L"outTemplate writable",
+            [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
+    BadCall{"ReadOnlyOutInstance", L"outInstance writable",
+            [](InitCall& c, const Spoilers& s) { c.outInstance = s.readOnly.At<HINSTANCE>(0); }},
+    BadCall{"ReadOnlyOutProc", L"outDialogProc writable",
+            [](InitCall& c, const Spoilers& s) { c.outProc = s.readOnly.At<DLGPROC>(1); }},
+    BadCall{"ReadOnlyOutPage", L"outPage writable",
+            [](InitCall& c, const Spoilers& s) { c.outPage = s.readOnly.At<CServicesPage*>(2); }},
+    BadCall{"ReadOnlyOutTemplate", L"outTemplate writable",
+            [](InitCall& c, const Spoilers& s) { c.outTemplate = s.readOnly.At<const DLGTEMPLATE*>(3); }},
+#if defined(_WIN64)
+    // Room for 4 bytes only: enough for a 32-bit value, not for an x64 pointer.
+    BadCall{"HalfWritableOutInstance", L"outInstance writable",
+            [](InitCall& c, const Spoilers& s) { c.outInstance = s.halfWritable.At<HINSTANCE>(); }},
+    BadCall{"HalfWritableOutPage", L"outPage writable",
+            [](InitCall& c, const Spoilers& s) { c.outPage = s.halfWritable.At<CServicesPage*>(); }},
+#endif
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Checks, ServicesInitRefuses,
-    testing::Values(
-        BadCall{"InvalidResources", L"resources->IsValid() == 1",
-                [](InitCall& c, const Spoilers& s) { c.resources = s.invalidResources.AsResourceModule(); }},
-        BadCall{"NoResources", L"resources readable", [](InitCall& c, const Spoilers&) { c.resources = nullptr; }},
-        BadCall{"NoParams", L"params readable", [](InitCall& c, const Spoilers&) { c.params = nullptr; }},
-        BadCall{"UnreadableParams", L"params readable",
-                [](InitCall& c, const Spoilers&) { c.params = reinterpret_cast<HostPageParams*>(16); }},
-        BadCall{"NoPrinterName", L"params->printerName != nullptr",
-                [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
-        BadCall{"NoHostObject", L"params->hostObject != 0",
-                [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
-        BadCall{"NoSettings", L"host readable", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
-        BadCall{"NoOutInstance", L"outInstance writable",
-                [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
-        BadCall{"NoOutProc", L"outDialogProc writable", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
-        BadCall{"NoOutPage", L"outPage writable", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
-        BadCall{"NoOutTemplate", L"outTemplate writable",
-                [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
-        BadCall{"ReadOnlyOutInstance", L"outInstance writable",
-                [](InitCall& c, const Spoilers& s) { c.outInstance = s.readOnly.At<HINSTANCE>(0); }},
-        BadCall{"ReadOnlyOutProc", L"outDialogProc writable",
-                [](InitCall& c, const Spoilers& s) { c.outProc = s.readOnly.At<DLGPROC>(1); }},
-        BadCall{"ReadOnlyOutPage", L"outPage writable",
-                [](InitCall& c, const Spoilers& s) { c.outPage = s.readOnly.At<CServicesPage*>(2); }},
-        BadCall{"ReadOnlyOutTemplate", L"outTemplate writable",
-                [](InitCall& c, const Spoilers& s) { c.outTemplate = s.readOnly.At<const DLGTEMPLATE*>(3); }}),
+    Checks, ServicesInitRefuses, testing::ValuesIn(BAD_CALLS),
     [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, ServicesInitReturnsThePageTheModuleAndTheTemplateOfDialog206)
@@ -159,6 +192,37 @@ TEST_F(HostTest, ServicesInitReturnsThePageTheModuleAndTheTemplateOfDialog206)
     EXPECT_TRUE(host.DeInit());
     EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "and gave it back";
     EXPECT_EQ(0, host.Settings().References());
+}
+
+// The parameter record is 16 bytes on x86 and 32 on x64; the module reads
+// nothing beyond it, even where the record ends a page of memory.
+TEST_F(HostTest, ServicesInitReadsNothingPastTheParameterRecord)
+{
+#if defined(_WIN64)
+    constexpr size_t RECORD_BYTES = 32;
+#else
+    constexpr size_t RECORD_BYTES = 16;
+#endif
+    void* memory = VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    ASSERT_NE(nullptr, memory);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(static_cast<char*>(memory) + 4096, 4096, PAGE_NOACCESS, &old));
+    auto* params = reinterpret_cast<HostPageParams*>(static_cast<char*>(memory) + 4096 - RECORD_BYTES);
+    std::memcpy(params, host.Params().Get(), RECORD_BYTES);
+
+    HINSTANCE instance = nullptr;
+    DLGPROC proc = nullptr;
+    CServicesPage* page = nullptr;
+    const DLGTEMPLATE* dialogTemplate = nullptr;
+    SetLastError(SENTINEL);
+    EXPECT_TRUE(host.ServicesInit()(host.Resources().AsResourceModule(), params, host.Settings().Interface(),
+                                    &instance, &proc, &page, &dialogTemplate))
+        << "last error " << GetLastError();
+    EXPECT_NE(nullptr, page);
+    if (page) {
+        EXPECT_TRUE(host.ServicesDeInit()(page));
+    }
+    VirtualFree(memory, 0, MEM_RELEASE);
 }
 
 TEST_F(HostTest, TwoPagesLiveSideBySide)
