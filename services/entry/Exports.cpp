@@ -129,8 +129,7 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
             const BYTE* sheetPage = reinterpret_cast<const BYTE*>(lParam);
             checks.Require(sheetPage && !IsBadReadPtr(sheetPage, PROPSHEETPAGE_LPARAM_OFFSET + sizeof(LPARAM)),
                            L"WM_INITDIALOG page record readable", sheetPage);
-            CServicesPage* page =
-                *reinterpret_cast<CServicesPage* const*>(sheetPage + PROPSHEETPAGE_LPARAM_OFFSET);
+            CServicesPage* page = *reinterpret_cast<CServicesPage* const*>(sheetPage + PROPSHEETPAGE_LPARAM_OFFSET);
             // A registered page, bound once.
             checks.Require(SrvChainBind(page, window) == 1, L"page registered and not yet bound", page);
         }

@@ -9,7 +9,7 @@
 // The host object is pointer-sized (a 32-bit number on x86, 64 bits on x64).
 struct HostPageParams {
     DWORD reserved0;
-    ULONG_PTR hostObject;      // opaque, nonzero; passed back on every GetDriverSetting
+    ULONG_PTR hostObject;  // opaque, nonzero; passed back on every GetDriverSetting
     DWORD reserved8;
     const wchar_t* printerName;
 };
@@ -32,9 +32,11 @@ struct IHostDriverSettingsVtbl {
     HRESULT(__stdcall* QueryInterface)(IHostDriverSettings* self, const IID* iid, void** object);
     ULONG(__stdcall* AddRef)(IHostDriverSettings* self);
     ULONG(__stdcall* Release)(IHostDriverSettings* self);
+    // clang-format off
     LONG(__stdcall* GetDriverSetting)(IHostDriverSettings* self, ULONG_PTR hostObject, const char* name,
                                       void* buffer, DWORD bufferSize, DWORD* bytesNeeded,
                                       DWORD* optionsReturned);
+    // clang-format on
 };
 static_assert(offsetof(IHostDriverSettingsVtbl, GetDriverSetting) == 3 * sizeof(void*), "GetDriverSetting is slot 3");
 #if defined(_WIN64)

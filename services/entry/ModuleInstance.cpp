@@ -4,5 +4,11 @@ namespace {
 HINSTANCE moduleInstance = nullptr;
 }
 
-HINSTANCE GetModuleInstance() { return moduleInstance; }
-void SetModuleInstance(HINSTANCE instance) { moduleInstance = instance; }
+HINSTANCE GetModuleInstance()
+{
+    return moduleInstance;
+}
+void SetModuleInstance(HINSTANCE instance)
+{
+    moduleInstance = instance;
+}

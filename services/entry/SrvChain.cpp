@@ -23,8 +23,14 @@ struct EntryList {
     LONG& count;
 };
 
-EntryList Chain() { return {head, count}; }
-EntryList Leaving() { return {leavingHead, leavingCount}; }
+EntryList Chain()
+{
+    return {head, count};
+}
+EntryList Leaving()
+{
+    return {leavingHead, leavingCount};
+}
 
 // Threads of this process exclude one another on this section as well as on
 // the named chain lock. The chain itself is private to the process, so the

@@ -33,7 +33,7 @@ enum : LONG {
     SRV_LEAVING_RETIRED = 2,
 };
 
-extern const wchar_t SRV_CHAIN_NAME[];   // "SrvChain": the chain lock is "SHRMUT_SrvChain"
+extern const wchar_t SRV_CHAIN_NAME[];  // "SrvChain": the chain lock is "SHRMUT_SrvChain"
 
 int SrvChainAcquire(CSharedMutex* mutex);
 int SrvChainRelease(CSharedMutex* mutex);

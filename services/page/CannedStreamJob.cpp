@@ -26,8 +26,8 @@ int CServicesPage::PrintCannedStream(int streamId, int nameId)
                 Trace(L"printer stream %d is not a whole sequence of packets (%lu bytes)", streamId, size);
             wchar_t id[16];
             swprintf(id, 16, L"%d", streamId);
-            NoteFailure(FailureKind::ResourcesIncomplete,
-                        stream ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND, id);
+            NoteFailure(FailureKind::ResourcesIncomplete, stream ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND,
+                        id);
             return 0;
         }
         JobFailure failure;

@@ -15,11 +15,13 @@
 
 // Controls 210 and 214 (a third task and its text) belong to page templates of
 // other printers; dialog 206 has none, so their rows find no window there.
+// clang-format off
 const DWORD HelpIdTable[14] = {
     IDC_ALIGN_BUTTON, 1001, IDC_CLEAN_BUTTON, 1002, 210, 1003,
     IDC_ALIGN_TEXT,   1001, IDC_CLEAN_TEXT,   1002, 214, 1003,
     0,                0,
 };
+// clang-format on
 
 namespace {
 

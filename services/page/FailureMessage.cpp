@@ -27,10 +27,9 @@ std::wstring WithInsert(const std::wstring& text, const wchar_t* insert)
         return text;
     DWORD_PTR arguments[1] = {reinterpret_cast<DWORD_PTR>(insert ? insert : L"")};
     wchar_t* formatted = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                                            FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                                        text.c_str(), 0, 0, reinterpret_cast<wchar_t*>(&formatted), 0,
-                                        reinterpret_cast<va_list*>(arguments));
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY, text.c_str(), 0, 0,
+        reinterpret_cast<wchar_t*>(&formatted), 0, reinterpret_cast<va_list*>(arguments));
     std::wstring result = length && formatted ? std::wstring(formatted, length) : text;
     if (formatted)
         LocalFree(formatted);
@@ -43,8 +42,8 @@ std::wstring SystemText(DWORD code)
     if (code == ERROR_SUCCESS)
         return std::wstring();
     wchar_t text[TEXT_CHARS];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                  text, TEXT_CHARS, nullptr);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  TEXT_CHARS, nullptr);
     while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
         --length;
     return std::wstring(text, length);
@@ -108,7 +107,8 @@ int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastErr
         const std::wstring reason = WithInsert(ModuleString(instance, ReasonText(failure.kind)), failure.detail);
         if (!reason.empty())
             text += (text.empty() ? L"" : L"\n\n") + reason;
-        const std::wstring system = failure.kind == FailureKind::PrinterBusy ? std::wstring() : SystemText(failure.code);
+        const std::wstring system =
+            failure.kind == FailureKind::PrinterBusy ? std::wstring() : SystemText(failure.code);
         if (!system.empty())
             text += L"\n\n" + WithInsert(ModuleString(instance, IDS_SYSTEM_SAYS), system.c_str());
 

@@ -13,8 +13,7 @@ CHostServicesPage::CHostServicesPage(CResourceModule* resources, const HostPageP
       scpManager(nullptr),
       jobPrinter(nullptr),
       fileLoader(jobPrinter)
-{
-}
+{}
 
 // The SCP manager and its DLL go before the base releases the page's resources;
 // fileLoader, a member, is destroyed right after this body.

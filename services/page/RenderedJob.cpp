@@ -12,7 +12,10 @@
 
 namespace {
 
-[[noreturn]] void FailJob() { RaiseLastError(ERROR_INVALID_DATA); }
+[[noreturn]] void FailJob()
+{
+    RaiseLastError(ERROR_INVALID_DATA);
+}
 
 // Points the sink at the job while the renderer draws into it, and never longer.
 class CSinkOnJob final {
@@ -59,9 +62,9 @@ BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
             PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
             HANDLE settings = nullptr;
             if (OpenPrinterW(printerName, &settings, &administer) && settings) {
-                const DWORD stored = SetPrinterDataW(settings, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
-                                                     reinterpret_cast<BYTE*>(&alignment.setA[0]),
-                                                     sizeof(alignment.setA[0]));
+                const DWORD stored =
+                    SetPrinterDataW(settings, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
+                                    reinterpret_cast<BYTE*>(&alignment.setA[0]), sizeof(alignment.setA[0]));
                 if (stored != ERROR_SUCCESS)
                     Trace(L"SetPrinterDataW failed for printer \"%ls\": error %lu", printerName, stored);
                 ClosePrinter(settings);

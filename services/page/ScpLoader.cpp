@@ -32,7 +32,10 @@ void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide
     size_t length = static_cast<size_t>(lstrlenA(name));
     if (!asked || length == 0 || length > NAME_LONGEST || !IsDriverFileName(name)) {
         Trace(L"driver setting %hs refused: %ls", setting,
-              !asked ? L"not read" : length == 0 ? L"empty" : length > NAME_LONGEST ? L"too long" : L"not a file name");
+              !asked                  ? L"not read"
+              : length == 0           ? L"empty"
+              : length > NAME_LONGEST ? L"too long"
+                                      : L"not a file name");
         WidenString(wide, length > 0 ? name : setting);
         page->NoteFailure(FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, wide);
         RaiseLastError(ERROR_INVALID_PARAMETER);

@@ -13,8 +13,7 @@
 #include "support/TaskResult.h"
 
 CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParams* params,
-                             IHostDriverSettings* hostSettings, HINSTANCE moduleInstance, DWORD prime,
-                             DWORD notice)
+                             IHostDriverSettings* hostSettings, HINSTANCE moduleInstance, DWORD prime, DWORD notice)
     : resources(nullptr),
       printerName(nullptr),
       busy(0),

@@ -16,25 +16,25 @@ class CResourceModule;
 // are not virtual.
 class CServicesPage {
 public:
-    virtual void* DeletingDestructor(unsigned flags) = 0;                       // 0
-    virtual int IsPageValid();                                                  // 1
-    virtual BOOL PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 2
-    virtual int RunAlignTask(HWND owner);                                       // 3
-    virtual int RunCleanTask(HWND owner);                                       // 4
-    virtual BOOL OnOtherCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 5
-    virtual BOOL AlignIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 6
+    virtual void* DeletingDestructor(unsigned flags) = 0;                                       // 0
+    virtual int IsPageValid();                                                                  // 1
+    virtual BOOL PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);       // 2
+    virtual int RunAlignTask(HWND owner);                                                       // 3
+    virtual int RunCleanTask(HWND owner);                                                       // 4
+    virtual BOOL OnOtherCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam);       // 5
+    virtual BOOL AlignIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);       // 6
     virtual BOOL AlignSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) = 0;  // 7
-    virtual BOOL AlignResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 8
-    virtual BOOL CleanIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // 9
-    virtual BOOL CleanResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);  // 10
-    virtual BOOL TaskDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);   // 11
-    virtual int AlignmentJob();                                                 // 12
-    virtual int SelectionsJob() = 0;                                            // 13
-    virtual int AccuracyJob();                                                  // 14
-    virtual int CleanJob();                                                     // 15
-    virtual int PrimeJob();                                                     // 16
-    virtual BOOL OnContextHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);  // 17
-    virtual BOOL ShowHelp(UINT command, ULONG_PTR data, HWND window);           // 18
+    virtual BOOL AlignResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);      // 8
+    virtual BOOL CleanIntroProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);       // 9
+    virtual BOOL CleanResultProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);      // 10
+    virtual BOOL TaskDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);       // 11
+    virtual int AlignmentJob();                                                                 // 12
+    virtual int SelectionsJob() = 0;                                                            // 13
+    virtual int AccuracyJob();                                                                  // 14
+    virtual int CleanJob();                                                                     // 15
+    virtual int PrimeJob();                                                                     // 16
+    virtual BOOL OnContextHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam);        // 17
+    virtual BOOL ShowHelp(UINT command, ULONG_PTR data, HWND window);                           // 18
 
     int ReadDriverSetting(const char* name, char* buffer, DWORD size);
     int RunTaskDialog(HWND owner, int templateId, DLGPROC procedure);

@@ -24,8 +24,8 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
                 result = TASK_FAILED;
             } else {
                 const CPictureTemplate shown(dialogTemplate);
-                result = static_cast<int>(DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure,
-                                                                  reinterpret_cast<LPARAM>(this)));
+                result = static_cast<int>(
+                    DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure, reinterpret_cast<LPARAM>(this)));
                 if (result == -1)
                     Trace(L"dialog %d could not be shown: error %lu", templateId, GetLastError());
             }
@@ -57,8 +57,8 @@ namespace {
 // are sized first, so that every page class shows them alike and its own
 // procedure meets the dialog as the user will see it. The system calls the
 // thunks, so nothing may leave them by a raise.
-INT_PTR Forward(BOOL (CServicesPage::*procedure)(HWND, UINT, WPARAM, LPARAM), HWND dialog, UINT message,
-                WPARAM wParam, LPARAM lParam)
+INT_PTR Forward(BOOL (CServicesPage::*procedure)(HWND, UINT, WPARAM, LPARAM), HWND dialog, UINT message, WPARAM wParam,
+                LPARAM lParam)
 {
     try {
         if (message == WM_INITDIALOG)

@@ -28,7 +28,13 @@ SrvChainEntry* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPAR
 // (-1) was never seen by the user, so its result is no go-ahead: the step
 // failed. For the selection dialog it matters most, since its WM_INITDIALOG
 // never ran and the values were never set.
-inline int ShownDialogResult(int result) { return result == -1 ? TASK_FAILED : result; }
+inline int ShownDialogResult(int result)
+{
+    return result == -1 ? TASK_FAILED : result;
+}
 
 // Cancel and failure end a task, whatever step it is in.
-inline bool EndsTask(int result) { return result == IDCANCEL || result == TASK_FAILED; }
+inline bool EndsTask(int result)
+{
+    return result == IDCANCEL || result == TASK_FAILED;
+}

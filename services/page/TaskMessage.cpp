@@ -43,8 +43,7 @@ int CServicesPage::ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND
         if (IsPageValid()) {
             wchar_t* buffer = AllocLocked(scratch, 512);
             const wchar_t* text = CopyString(textBlock, buffer, resources->LoadResString(textId, buffer, 255));
-            const wchar_t* caption =
-                CopyString(captionBlock, buffer, resources->LoadResString(captionId, buffer, 255));
+            const wchar_t* caption = CopyString(captionBlock, buffer, resources->LoadResString(captionId, buffer, 255));
             if (text && caption)
                 result = MessageBoxW(owner, text, caption, style);
         }

@@ -29,7 +29,7 @@ void DeleteBitmap(LRESULT bitmap)
         DeleteObject(reinterpret_cast<HBITMAP>(bitmap));
 }
 
-} // namespace
+}  // namespace
 
 void FitTaskPictures(HWND dialog)
 {

@@ -51,17 +51,17 @@ unsigned EncodeValue(const uint8_t* value, unsigned size, bool isSigned, uint8_t
 
 bool IsUsable(uint8_t** cursor, const uint8_t* end)
 {
-    return cursor && !IsBadReadPtr(cursor, sizeof(*cursor)) && !IsBadWritePtr(cursor, sizeof(*cursor)) &&
-           end && *cursor < end && IsWritable(*cursor, static_cast<unsigned>(end - *cursor));
+    return cursor && !IsBadReadPtr(cursor, sizeof(*cursor)) && !IsBadWritePtr(cursor, sizeof(*cursor)) && end &&
+           *cursor < end && IsWritable(*cursor, static_cast<unsigned>(end - *cursor));
 }
 
-} // namespace
+}  // namespace
 
 int AppendPmlSet(const uint8_t* object, int type, const void* value, unsigned size, uint8_t** cursor,
                  const uint8_t* end)
 {
-    if (!object || !value || !IsUsable(cursor, end) || IsBadReadPtr(object, 1) ||
-        IsBadReadPtr(object + 1, object[0]) || IsBadReadPtr(value, size))
+    if (!object || !value || !IsUsable(cursor, end) || IsBadReadPtr(object, 1) || IsBadReadPtr(object + 1, object[0]) ||
+        IsBadReadPtr(value, size))
         return 0;
     const unsigned idLength = object[0];
     CMemBlock scratch;
@@ -77,8 +77,8 @@ int AppendPmlSet(const uint8_t* object, int type, const void* value, unsigned si
         request[3 + idLength] = static_cast<uint8_t>(type * 4);
         const unsigned fixed = 5 + idLength;
         const unsigned room = fixed < MAX_REQUEST ? MAX_REQUEST - fixed : 0;
-        const unsigned valueLength = EncodeValue(static_cast<const uint8_t*>(value), size,
-                                                 type == PML_VALUE_SIGNED, request + fixed, room);
+        const unsigned valueLength =
+            EncodeValue(static_cast<const uint8_t*>(value), size, type == PML_VALUE_SIGNED, request + fixed, room);
         request[4 + idLength] = static_cast<uint8_t>(valueLength);
         const unsigned length = fixed + valueLength;
 
@@ -124,16 +124,15 @@ int AppendPmlValues(int first, int count, const int16_t* order, const int32_t* v
 
 int BuildPmlCommand(int code, const int32_t* values, uint16_t count, uint8_t** cursor, const uint8_t* end)
 {
-    if ((!values && count != 0) || (values && IsBadReadPtr(values, count * sizeof(int32_t))) ||
-        !IsUsable(cursor, end))
+    if ((!values && count != 0) || (values && IsBadReadPtr(values, count * sizeof(int32_t))) || !IsUsable(cursor, end))
         return 0;
     try {
         switch (code) {
         case PML_CLEAN:
         case PML_PRIME: {
             const uint32_t action = code == PML_CLEAN ? 100 : 200;
-            return AppendPmlSet(PML_OBJECTS[MAINTENANCE_OBJECT], PML_VALUE_UNSIGNED, &action, sizeof(action),
-                                cursor, end);
+            return AppendPmlSet(PML_OBJECTS[MAINTENANCE_OBJECT], PML_VALUE_UNSIGNED, &action, sizeof(action), cursor,
+                                end);
         }
         case PML_ALIGN_A:
             return AppendPmlValues(1, count - 1, PML_ORDER_A, values, cursor, end);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr unsigned ACTION_BUFFER_BYTES = 64;
 
-} // namespace
+}  // namespace
 
 int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName, JobFailure* failure)
 {

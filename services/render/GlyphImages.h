@@ -8,7 +8,7 @@ constexpr int GLYPH_ROWS = 72;
 
 struct GlyphImage {
     const uint8_t* bytes = nullptr;
-    unsigned width = 0;   // bytes per glyph row
+    unsigned width = 0;  // bytes per glyph row
     int glyphs = 0;
 
     const uint8_t* Glyph(int index) const { return bytes + static_cast<unsigned>(index) * width * GLYPH_ROWS; }

@@ -12,5 +12,6 @@ enum class PageKind : unsigned {
 
 constexpr bool IsKnownPageKind(unsigned value)
 {
-    return value >= static_cast<unsigned>(PageKind::ThreeSetPage) && value <= static_cast<unsigned>(PageKind::ValuesOnly);
+    return value >= static_cast<unsigned>(PageKind::ThreeSetPage) &&
+           value <= static_cast<unsigned>(PageKind::ValuesOnly);
 }

@@ -17,32 +17,39 @@ struct Step {
 };
 
 const Step THREE_SET_STEPS[] = {
-    {400, 800, Drawing::SetA},  {50, 900, Drawing::LabelsSetA},   {300, 1500, Drawing::Rule},
-    {250, 2000, Drawing::SetB}, {50, 2100, Drawing::LabelsSetB},  {300, 2300, Drawing::Rule},
-    {250, 2400, Drawing::SetC}, {50, 2700, Drawing::LabelsSetC},  {300, 2800, Drawing::None},
+    {400, 800, Drawing::SetA},  {50, 900, Drawing::LabelsSetA},  {300, 1500, Drawing::Rule},
+    {250, 2000, Drawing::SetB}, {50, 2100, Drawing::LabelsSetB}, {300, 2300, Drawing::Rule},
+    {250, 2400, Drawing::SetC}, {50, 2700, Drawing::LabelsSetC}, {300, 2800, Drawing::None},
 };
 
 const Step TWO_SET_STEPS[] = {
-    {800, 800, Drawing::SetA},  {100, 900, Drawing::Numbers}, {600, 1500, Drawing::Rule},
+    {800, 800, Drawing::SetA},  {100, 900, Drawing::Numbers},  {600, 1500, Drawing::Rule},
     {500, 2000, Drawing::SetB}, {100, 2100, Drawing::Letters},
 };
 
 int Draw(IScpManager* manager, PlaneSet& planes, Drawing drawing, GlyphImages& glyphs)
 {
     switch (drawing) {
-    case Drawing::SetA: return DrawSetA(manager, planes, 1);
-    case Drawing::SetB: return DrawSetB(manager, planes);
-    case Drawing::SetC: return DrawSetC(manager, planes);
-    case Drawing::Rule: return DrawDottedRule(manager, planes);
+    case Drawing::SetA:
+        return DrawSetA(manager, planes, 1);
+    case Drawing::SetB:
+        return DrawSetB(manager, planes);
+    case Drawing::SetC:
+        return DrawSetC(manager, planes);
+    case Drawing::Rule:
+        return DrawDottedRule(manager, planes);
     case Drawing::LabelsSetA:
         return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 0, IDR_GLYPHS_DIGITS, 11, glyphs);
     case Drawing::LabelsSetB:
         return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 1, IDR_GLYPHS_DIGITS, 11, glyphs);
     case Drawing::LabelsSetC:
         return DrawLabelRow(manager, planes, IDR_GLYPHS_LETTERS, 2, IDR_GLYPHS_DIGITS, 11, glyphs);
-    case Drawing::Numbers: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_DIGITS, 11, glyphs);
-    case Drawing::Letters: return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_LETTERS, 11, glyphs);
-    case Drawing::None: break;
+    case Drawing::Numbers:
+        return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_DIGITS, 11, glyphs);
+    case Drawing::Letters:
+        return DrawLabelRow(manager, planes, 0, 0, IDR_GLYPHS_LETTERS, 11, glyphs);
+    case Drawing::None:
+        break;
     }
     return 0;
 }

@@ -30,7 +30,10 @@ PlaneSet::PlaneSet()
     }
 }
 
-PlaneSet::~PlaneSet() { ReleasePlanes(blocks, SCP_PLANE_COUNT); }
+PlaneSet::~PlaneSet()
+{
+    ReleasePlanes(blocks, SCP_PLANE_COUNT);
+}
 
 bool PlaneSet::Complete() const
 {

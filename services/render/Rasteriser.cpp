@@ -138,9 +138,15 @@ void ColourSides(PlaneSet& planes)
     FillColour(planes, 165, 1, 0x80);
 }
 
-void BlackStem(PlaneSet& planes) { FillBlack(planes, 300, 1, 0x80); }
+void BlackStem(PlaneSet& planes)
+{
+    FillBlack(planes, 300, 1, 0x80);
+}
 
-void ColourStem(PlaneSet& planes) { FillColour(planes, 150, 1, 0x80); }
+void ColourStem(PlaneSet& planes)
+{
+    FillColour(planes, 150, 1, 0x80);
+}
 
 // The centre of the cross: its bar runs on into the extensions.
 void CrossCentre(PlaneSet& planes)
@@ -300,14 +306,14 @@ int DrawAccuracyPattern(IScpManager* manager, PlaneSet& planes)
         void (*draw)(PlaneSet&);
         bool fresh;
         int lines;
-        int progress;   // 0: none
+        int progress;  // 0: none
     };
     static const Block blocks[] = {
-        {nullptr, true, 72, 250},         {CrossBar, false, 1, 500},     {BlackSides, true, 72, 750},
-        {ColourSides, true, 72, 1000},    {BlackSides, true, 72, 1250},  {CrossBar, true, 1, 1500},
-        {nullptr, true, 72, 1750},        {BlackStem, false, 72, 2000},  {ColourStem, true, 72, 2250},
-        {BlackStem, true, 36, 0},         {CrossCentre, true, 1, 0},     {BlackStem, true, 36, 2500},
-        {ColourStem, true, 72, 2750},     {BlackStem, true, 72, 0},
+        {nullptr, true, 72, 250},      {CrossBar, false, 1, 500},    {BlackSides, true, 72, 750},
+        {ColourSides, true, 72, 1000}, {BlackSides, true, 72, 1250}, {CrossBar, true, 1, 1500},
+        {nullptr, true, 72, 1750},     {BlackStem, false, 72, 2000}, {ColourStem, true, 72, 2250},
+        {BlackStem, true, 36, 0},      {CrossCentre, true, 1, 0},    {BlackStem, true, 36, 2500},
+        {ColourStem, true, 72, 2750},  {BlackStem, true, 72, 0},
     };
     int result = 0;
     for (const Block& block : blocks) {

@@ -14,15 +14,15 @@ class CDriverFileLoader;
 // offsets.
 
 struct PageSetupRecord {
-    int32_t reserved;        // 0
-    uint16_t unitsX;         // 2400 units per inch
+    int32_t reserved;  // 0
+    uint16_t unitsX;   // 2400 units per inch
     uint16_t unitsY;
-    int32_t pageLength;      // 26400: 11 inches
-    int32_t pageWidth;       // 20400: 8.5 inches
-    uint16_t resolutionX;    // 600
+    int32_t pageLength;    // 26400: 11 inches
+    int32_t pageWidth;     // 20400: 8.5 inches
+    uint16_t resolutionX;  // 600
     uint16_t resolutionY;
-    uint16_t value88;        // 88
-    uint16_t value1104;      // 1104
+    uint16_t value88;    // 88
+    uint16_t value1104;  // 1104
 };
 static_assert(sizeof(PageSetupRecord) == 24, "PageSetupRecord is 24 bytes");
 static_assert(offsetof(PageSetupRecord, pageLength) == 8, "page length at 8");
@@ -65,22 +65,22 @@ constexpr int SCP_PLANE_COUNT = 8;
 // so an implementation overrides only what it serves.
 class IScpManager {
 public:
-    virtual void* __thiscall DeletingDestructor(unsigned flags) = 0;                  // 0
-    virtual int __thiscall BeginJob() = 0;                                            // 1
-    virtual int __thiscall EndJob() = 0;                                              // 2
+    virtual void* __thiscall DeletingDestructor(unsigned flags) = 0;  // 0
+    virtual int __thiscall BeginJob() = 0;                            // 1
+    virtual int __thiscall EndJob() = 0;                              // 2
     virtual int __thiscall OpenPage(const PageSetupRecord* setup, int a, int b, int c, int d,
-                                    int n) = 0;                                       // 3
-    virtual int __thiscall ClosePage() = 0;                                           // 4
-    virtual int __thiscall SetPlaneFormats(PlaneFormatsRecord formats) = 0;           // 5
+                                    int n) = 0;                                           // 3
+    virtual int __thiscall ClosePage() = 0;                                               // 4
+    virtual int __thiscall SetPlaneFormats(PlaneFormatsRecord formats) = 0;               // 5
     virtual int __thiscall WriteRasterLine(const PlaneLineRecord* planes, int zero) = 0;  // 6
-    virtual int __thiscall SkipLines(int count, int one) = 0;                         // 7
+    virtual int __thiscall SkipLines(int count, int one) = 0;                             // 7
     virtual void __thiscall Unused8() {}
     virtual void __thiscall Unused9() {}
     virtual void __thiscall Unused10() {}
-    virtual int __thiscall StartBlock(int zero) = 0;                                  // 11
+    virtual int __thiscall StartBlock(int zero) = 0;  // 11
     virtual void __thiscall Unused12() {}
     virtual int __thiscall SetAlignment(signed char setB, signed char setA, signed char setC) = 0;  // 13
-    virtual int __thiscall GetAlignment(uint8_t* record) = 0;                         // 14
+    virtual int __thiscall GetAlignment(uint8_t* record) = 0;                                       // 14
     virtual void __thiscall Unused15() {}
     virtual void __thiscall Unused16() {}
     virtual void __thiscall Unused17() {}
@@ -92,7 +92,7 @@ public:
     virtual void __thiscall Unused23() {}
     virtual void __thiscall Unused24() {}
     virtual void __thiscall Unused25() {}
-    virtual int __thiscall SetProgress(int figure) = 0;                               // 26
+    virtual int __thiscall SetProgress(int figure) = 0;  // 26
 
 protected:
     ~IScpManager() = default;
@@ -100,5 +100,5 @@ protected:
 
 // "BuildSCPManager": (sink, status, file loader, data DLL name) -> manager or null.
 // The status is 1 on entry; a success leaves it nonzero.
-using BuildScpManagerFn = IScpManager*(WINAPI*)(COutputSink* sink, LONG* status,
-                                                 CDriverFileLoader* loader, const wchar_t* dataDll);
+using BuildScpManagerFn = IScpManager*(WINAPI*)(COutputSink* sink, LONG* status, CDriverFileLoader* loader,
+                                                const wchar_t* dataDll);

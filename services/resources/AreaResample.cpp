@@ -10,7 +10,7 @@ namespace {
 // and target pixel t covers [t * S, (t + 1) * S): every overlap is a whole number
 // and the weights of one target pixel add up to S exactly.
 struct Span {
-    int first;                  // first source pixel
+    int first;  // first source pixel
     std::vector<uint32_t> weights;
 };
 
@@ -34,9 +34,12 @@ constexpr int kChannels = 3;
 // The horizontal pass keeps 8 bits below the point, so that rounding happens once, at the end.
 constexpr int kFraction = 8;
 
-uint32_t Channel(uint32_t pixel, int c) { return pixel >> (8 * c) & 0xFF; }
+uint32_t Channel(uint32_t pixel, int c)
+{
+    return pixel >> (8 * c) & 0xFF;
+}
 
-} // namespace
+}  // namespace
 
 void AreaResample(const uint32_t* source, int sourceWidth, int sourceHeight, uint32_t* target, int targetWidth,
                   int targetHeight)

@@ -95,7 +95,7 @@ bool IsStaticClass(const TemplateReader::Name& name)
 }
 
 struct Layout {
-    size_t size = 0;                  // bytes up to the end of the last control
+    size_t size = 0;                    // bytes up to the end of the last control
     std::vector<size_t> pictureStyles;  // where the style of each picture lies
 };
 
@@ -112,18 +112,18 @@ bool ReadLayout(const BYTE* base, Layout& layout)
         style = in.Dword();
     } else {
         style = in.Dword();
-        in.Skip(4);          // extended style
+        in.Skip(4);  // extended style
     }
     controls = in.Word();
-    in.Skip(4 * 2);          // x, y, cx, cy
-    in.NameOrNumber();       // menu
-    in.NameOrNumber();       // window class
-    in.SkipString();         // title
+    in.Skip(4 * 2);     // x, y, cx, cy
+    in.NameOrNumber();  // menu
+    in.NameOrNumber();  // window class
+    in.SkipString();    // title
     if (style & DS_SETFONT) {
-        in.Skip(2);          // point size
+        in.Skip(2);  // point size
         if (extended)
             in.Skip(2 + 1 + 1);  // weight, italic, character set
-        in.SkipString();     // typeface
+        in.SkipString();         // typeface
     }
     for (WORD i = 0; i < controls && in.Ok(); ++i) {
         in.AlignDword();
@@ -155,7 +155,7 @@ bool ReadLayout(const BYTE* base, Layout& layout)
     return in.Ok();
 }
 
-} // namespace
+}  // namespace
 
 CPictureTemplate::CPictureTemplate(const DLGTEMPLATE* original) : shown(original), pictures(0), locked(false)
 {

@@ -4,53 +4,53 @@
 #define SERVICES_RESOURCE_IDS_H
 
 /* Resource types */
-#define RT_PRINTER_STREAM       275   /* canned printer streams */
-#define RT_SERVICES_DATA        296   /* glyph images and page kinds */
+#define RT_PRINTER_STREAM 275 /* canned printer streams */
+#define RT_SERVICES_DATA  296 /* glyph images and page kinds */
 
 /* Dialogs (resource DLL) */
-#define IDD_SERVICES            206
-#define IDD_ALIGN_INTRO         264
-#define IDD_ALIGN_SELECT        265
-#define IDD_ALIGN_RESULT        266
-#define IDD_CLEAN_INTRO         267
-#define IDD_CLEAN_RESULT        288
+#define IDD_SERVICES     206
+#define IDD_ALIGN_INTRO  264
+#define IDD_ALIGN_SELECT 265
+#define IDD_ALIGN_RESULT 266
+#define IDD_CLEAN_INTRO  267
+#define IDD_CLEAN_RESULT 288
 
 /* Strings (resource DLL) */
-#define IDS_CAPTION             272
-#define IDS_BUSY_NOTICE         273
-#define IDS_VALUE_EACH_GROUP    275
-#define IDS_DOC_MAINTENANCE     400
-#define IDS_DOC_ALIGNMENT       401
-#define IDS_DOC_SELECTIONS      402
-#define IDS_DOC_ACCURACY        403
-#define IDS_DOC_CLEAN           404
-#define IDS_DOC_PRIME           405
+#define IDS_CAPTION          272
+#define IDS_BUSY_NOTICE      273
+#define IDS_VALUE_EACH_GROUP 275
+#define IDS_DOC_MAINTENANCE  400
+#define IDS_DOC_ALIGNMENT    401
+#define IDS_DOC_SELECTIONS   402
+#define IDS_DOC_ACCURACY     403
+#define IDS_DOC_CLEAN        404
+#define IDS_DOC_PRIME        405
 
 /* Strings (the module itself): what the page tells the user when a task
    fails. %1 is the printer's name, the renderer's DLL or the resource's id. */
-#define IDS_FAILED_ALIGN        1001
-#define IDS_FAILED_CLEAN        1002
-#define IDS_WHY_UNREACHABLE     1010
-#define IDS_WHY_REFUSED         1011
-#define IDS_WHY_RENDERER        1012
-#define IDS_WHY_RESOURCES       1013
-#define IDS_WHY_MEMORY          1014
-#define IDS_WHY_UNKNOWN         1015
-#define IDS_WHY_BUSY            1016
-#define IDS_SYSTEM_SAYS         1020
-#define IDS_OWN_CAPTION         1021
+#define IDS_FAILED_ALIGN    1001
+#define IDS_FAILED_CLEAN    1002
+#define IDS_WHY_UNREACHABLE 1010
+#define IDS_WHY_REFUSED     1011
+#define IDS_WHY_RENDERER    1012
+#define IDS_WHY_RESOURCES   1013
+#define IDS_WHY_MEMORY      1014
+#define IDS_WHY_UNKNOWN     1015
+#define IDS_WHY_BUSY        1016
+#define IDS_SYSTEM_SAYS     1020
+#define IDS_OWN_CAPTION     1021
 
 /* Canned streams, type 275 (resource DLL) */
-#define IDR_STREAM_ACCURACY     201
-#define IDR_STREAM_ALIGNMENT    202
-#define IDR_STREAM_CLEAN        277
-#define IDR_STREAM_PRIME        294
+#define IDR_STREAM_ACCURACY  201
+#define IDR_STREAM_ALIGNMENT 202
+#define IDR_STREAM_CLEAN     277
+#define IDR_STREAM_PRIME     294
 
 /* Data, type 296 (resource DLL) */
-#define IDR_GLYPHS_DIGITS       297
-#define IDR_GLYPHS_LETTERS      298
-#define IDR_KIND_ALIGNMENT      299
-#define IDR_KIND_ACCURACY       300
+#define IDR_GLYPHS_DIGITS  297
+#define IDR_GLYPHS_LETTERS 298
+#define IDR_KIND_ALIGNMENT 299
+#define IDR_KIND_ACCURACY  300
 
 /* Bitmaps and icon (the module itself) */
 #define IDB_ALIGN_INTRO         269
@@ -67,36 +67,36 @@
 #define IDB_CLEAN_RESULT_SOURCE 1295
 
 /* Controls of dialog 206 */
-#define IDC_NOTICE              103
-#define IDC_ALIGN_BUTTON        208
-#define IDC_CLEAN_BUTTON        209
-#define IDC_ALIGN_TEXT          212
-#define IDC_CLEAN_TEXT          213
-#define IDC_MAINTAIN_GROUP      216
-#define IDC_SELECT_TEXT         217
-#define IDC_SERVICES_ICON       271
+#define IDC_NOTICE         103
+#define IDC_ALIGN_BUTTON   208
+#define IDC_CLEAN_BUTTON   209
+#define IDC_ALIGN_TEXT     212
+#define IDC_CLEAN_TEXT     213
+#define IDC_MAINTAIN_GROUP 216
+#define IDC_SELECT_TEXT    217
+#define IDC_SERVICES_ICON  271
 
 /* Controls of the task dialogs */
-#define IDC_CONTINUE            11
-#define IDC_CLEAN_TEXT1         223
-#define IDC_CLEAN_TEXT2         224
-#define IDC_CLEAN               225
-#define IDC_ALIGN_TEXT1         227
-#define IDC_ALIGN_TEXT2         228
-#define IDC_RESULT_TEXT1        260
-#define IDC_RESULT_TEXT2        261
-#define IDC_DONE                262
-#define IDC_ALIGN               263
-#define IDC_CLEANED_TEXT1       289
-#define IDC_CLEANED_TEXT2       290
-#define IDC_CLEANED_TEXT3       291
-#define IDC_CLEANED_TEXT4       292
-#define IDC_PRIME               293
-#define IDC_SET_A_FIRST         301   /* A1..A11: 301..311 */
-#define IDC_SET_A_LAST          311
-#define IDC_SET_B_FIRST         312   /* B1..B11: 312..322 */
-#define IDC_SET_B_LAST          322
-#define IDC_SET_C_FIRST         323   /* C1..C11: 323..333 */
-#define IDC_SET_C_LAST          333
+#define IDC_CONTINUE      11
+#define IDC_CLEAN_TEXT1   223
+#define IDC_CLEAN_TEXT2   224
+#define IDC_CLEAN         225
+#define IDC_ALIGN_TEXT1   227
+#define IDC_ALIGN_TEXT2   228
+#define IDC_RESULT_TEXT1  260
+#define IDC_RESULT_TEXT2  261
+#define IDC_DONE          262
+#define IDC_ALIGN         263
+#define IDC_CLEANED_TEXT1 289
+#define IDC_CLEANED_TEXT2 290
+#define IDC_CLEANED_TEXT3 291
+#define IDC_CLEANED_TEXT4 292
+#define IDC_PRIME         293
+#define IDC_SET_A_FIRST   301 /* A1..A11: 301..311 */
+#define IDC_SET_A_LAST    311
+#define IDC_SET_B_FIRST   312 /* B1..B11: 312..322 */
+#define IDC_SET_B_LAST    322
+#define IDC_SET_C_FIRST   323 /* C1..C11: 323..333 */
+#define IDC_SET_C_LAST    333
 
 #endif

@@ -76,7 +76,7 @@ const wchar_t* FileNamePart(const wchar_t* path)
     return name;
 }
 
-} // namespace
+}  // namespace
 
 CResourceModule::CResourceModule(const CResourceModule& source)
     : size(kRecordSize), path(nullptr), module(nullptr), length(0), block(nullptr)

@@ -87,7 +87,7 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint32_t>& pixels, int& width, int& 
     return screen.Get() && GetDIBits(screen.Get(), bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS) == height;
 }
 
-} // namespace
+}  // namespace
 
 HBITMAP LoadScaledPicture(HINSTANCE instance, int id, int width, int height)
 {

@@ -23,20 +23,20 @@ using SinkPullCallback = int(__cdecl*)(void* context, uint8_t* destination, DWOR
 
 class COutputSink {
 public:
-    virtual void* __thiscall DeletingDestructor(unsigned flags) = 0;                          // 0
-    virtual int __thiscall SendDataFrom(SinkPullCallback callback, void* context) = 0;        // 1
-    virtual int __thiscall SendData(uint8_t* payload, DWORD length, DWORD force) = 0;         // 2
-    virtual int __thiscall SendCommand(uint8_t* payload, DWORD length, DWORD reserved1, DWORD reserved2,
-                                       DWORD force, DWORD stopData) = 0;                      // 3
+    virtual void* __thiscall DeletingDestructor(unsigned flags) = 0;                    // 0
+    virtual int __thiscall SendDataFrom(SinkPullCallback callback, void* context) = 0;  // 1
+    virtual int __thiscall SendData(uint8_t* payload, DWORD length, DWORD force) = 0;   // 2
+    virtual int __thiscall SendCommand(uint8_t* payload, DWORD length, DWORD reserved1, DWORD reserved2, DWORD force,
+                                       DWORD stopData) = 0;                                     // 3
     virtual int __thiscall Fixed4(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) = 0;  // 4
-    virtual int __thiscall Start(DWORD value, DWORD reserved) = 0;                            // 5
-    virtual int __thiscall Fixed6(DWORD, DWORD) = 0;                                          // 6
-    virtual void __thiscall EnterFlushMode() = 0;                                             // 7
-    virtual int __thiscall Fixed8() = 0;                                                      // 8
-    virtual int __thiscall Fixed9() = 0;                                                      // 9
-    virtual int __thiscall Fixed10() = 0;                                                     // 10
-    virtual int __thiscall Fixed11() = 0;                                                     // 11
-    virtual int __thiscall Fixed12() = 0;                                                     // 12
+    virtual int __thiscall Start(DWORD value, DWORD reserved) = 0;                              // 5
+    virtual int __thiscall Fixed6(DWORD, DWORD) = 0;                                            // 6
+    virtual void __thiscall EnterFlushMode() = 0;                                               // 7
+    virtual int __thiscall Fixed8() = 0;                                                        // 8
+    virtual int __thiscall Fixed9() = 0;                                                        // 9
+    virtual int __thiscall Fixed10() = 0;                                                       // 10
+    virtual int __thiscall Fixed11() = 0;                                                       // 11
+    virtual int __thiscall Fixed12() = 0;                                                       // 12
 
 protected:
     ~COutputSink() = default;

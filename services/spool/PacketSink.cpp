@@ -26,7 +26,7 @@ CPacketSink::CPacketSink() : fixedA(20), buffer(nullptr), dataStopped(0), flushM
 {
     buffer = new (std::nothrow) uint8_t[PACKET_HEADER + SINK_CHUNK];
     if (!buffer)
-        throw 8;   // ERROR_NOT_ENOUGH_MEMORY, as a plain integer: the loader's catch-all expects it
+        throw 8;  // ERROR_NOT_ENOUGH_MEMORY, as a plain integer: the loader's catch-all expects it
 }
 
 CPacketSink::~CPacketSink()
@@ -103,7 +103,10 @@ int __thiscall CPacketSink::SendCommand(uint8_t* payload, DWORD length, DWORD, D
     return SendPacket(PACKET_COMMAND, payload, length);
 }
 
-int __thiscall CPacketSink::Fixed4(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) { return 0; }
+int __thiscall CPacketSink::Fixed4(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD)
+{
+    return 0;
+}
 
 int __thiscall CPacketSink::Start(DWORD value, DWORD)
 {
@@ -113,12 +116,33 @@ int __thiscall CPacketSink::Start(DWORD value, DWORD)
     return 0;
 }
 
-int __thiscall CPacketSink::Fixed6(DWORD, DWORD) { return 0; }
+int __thiscall CPacketSink::Fixed6(DWORD, DWORD)
+{
+    return 0;
+}
 
-void __thiscall CPacketSink::EnterFlushMode() { flushMode = 1; }
+void __thiscall CPacketSink::EnterFlushMode()
+{
+    flushMode = 1;
+}
 
-int __thiscall CPacketSink::Fixed8() { return 0; }
-int __thiscall CPacketSink::Fixed9() { return 0; }
-int __thiscall CPacketSink::Fixed10() { return 1; }
-int __thiscall CPacketSink::Fixed11() { return 0; }
-int __thiscall CPacketSink::Fixed12() { return 0; }
+int __thiscall CPacketSink::Fixed8()
+{
+    return 0;
+}
+int __thiscall CPacketSink::Fixed9()
+{
+    return 0;
+}
+int __thiscall CPacketSink::Fixed10()
+{
+    return 1;
+}
+int __thiscall CPacketSink::Fixed11()
+{
+    return 0;
+}
+int __thiscall CPacketSink::Fixed12()
+{
+    return 0;
+}

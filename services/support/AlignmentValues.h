@@ -19,4 +19,7 @@ constexpr int32_t ALIGN_NONE_B = 0xFFFFFF;
 constexpr int32_t ALIGN_NONE_C = 0xFFFFFA;
 
 // The value of a radio button of dialog 265: (id - id of the sixth pattern) * 12.
-constexpr int32_t AlignmentChoice(int id, int firstId) { return (id - (firstId + 5)) * 12; }
+constexpr int32_t AlignmentChoice(int id, int firstId)
+{
+    return (id - (firstId + 5)) * 12;
+}

@@ -10,11 +10,11 @@
 // language, so the test doubles and the stand-ins may use it as well.
 constexpr unsigned DELETING_DESTRUCTOR_FREE = 1;  // bit 0 of the flags: free the memory too
 
-#define DEFINE_DELETING_DESTRUCTOR(Class)                \
-    void* Class::DeletingDestructor(unsigned flags)      \
-    {                                                    \
-        this->~Class();                                  \
-        if (flags & DELETING_DESTRUCTOR_FREE)            \
-            ::operator delete(this);                     \
-        return this;                                     \
+#define DEFINE_DELETING_DESTRUCTOR(Class)           \
+    void* Class::DeletingDestructor(unsigned flags) \
+    {                                               \
+        this->~Class();                             \
+        if (flags & DELETING_DESTRUCTOR_FREE)       \
+            ::operator delete(this);                \
+        return this;                                \
     }

@@ -14,7 +14,10 @@ private:
 };
 
 // Raises the module's failure: the error code becomes the last error.
-[[noreturn]] inline void RaiseLastError(DWORD code) { throw CExceptSetLastErr(code); }
+[[noreturn]] inline void RaiseLastError(DWORD code)
+{
+    throw CExceptSetLastErr(code);
+}
 
 // Call inside a catch block: sets the last error again from the module's
 // exception being handled. The first exception a process throws loses the last

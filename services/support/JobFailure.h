@@ -12,7 +12,7 @@ enum class FailureKind : int {
     RendererMissing,
     ResourcesIncomplete,
     OutOfMemory,
-    PrinterBusy,   // another task holds the printer
+    PrinterBusy,  // another task holds the printer
 };
 
 struct JobFailure {

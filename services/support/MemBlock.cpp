@@ -25,7 +25,7 @@ int AlignClassOf(unsigned flags)
     }
 }
 
-} // namespace
+}  // namespace
 
 CMemBlock::CMemBlock() : handle(MemHandleCreate(this)), tracker(nullptr), size(0), flags(0) {}
 
@@ -72,9 +72,15 @@ int CMemBlock::Free()
     return 0;
 }
 
-void* CMemBlock::GetTracker() { return tracker; }
+void* CMemBlock::GetTracker()
+{
+    return tracker;
+}
 
-unsigned CMemBlock::GetSize() { return size; }
+unsigned CMemBlock::GetSize()
+{
+    return size;
+}
 
 void* CMemBlock::Lock()
 {

@@ -42,13 +42,31 @@ bool IsLive(const CMemHandle* handle)
     return kind != 0 || (handle->state & MH_LOCK_MASK) == 0;
 }
 
-bool IsHolding(const CMemHandle* handle) { return (handle->state & MH_HOLDING) != 0; }
-bool IsEmpty(const CMemHandle* handle) { return (handle->state & MH_EMPTY) != 0; }
-unsigned LockCount(const CMemHandle* handle) { return handle->state & MH_LOCK_MASK; }
+bool IsHolding(const CMemHandle* handle)
+{
+    return (handle->state & MH_HOLDING) != 0;
+}
+bool IsEmpty(const CMemHandle* handle)
+{
+    return (handle->state & MH_EMPTY) != 0;
+}
+unsigned LockCount(const CMemHandle* handle)
+{
+    return handle->state & MH_LOCK_MASK;
+}
 
-void MarkHolding(CMemHandle* handle) { handle->state = (handle->state & MH_LOCK_MASK) | MH_HOLDING; }
-void MarkEmpty(CMemHandle* handle) { handle->state = (handle->state & MH_LOCK_MASK) | MH_EMPTY; }
-void MarkFree(CMemHandle* handle) { handle->state &= MH_LOCK_MASK; }
+void MarkHolding(CMemHandle* handle)
+{
+    handle->state = (handle->state & MH_LOCK_MASK) | MH_HOLDING;
+}
+void MarkEmpty(CMemHandle* handle)
+{
+    handle->state = (handle->state & MH_LOCK_MASK) | MH_EMPTY;
+}
+void MarkFree(CMemHandle* handle)
+{
+    handle->state &= MH_LOCK_MASK;
+}
 
 // Offset of the back pointer from the start of the heap block: the data sits
 // just after it, at the first aligned address past the back pointer's room.
@@ -67,7 +85,7 @@ size_t BlockSize(unsigned size, int alignClass)
     return size > ~0u - added ? 0 : size_t(size) + added;
 }
 
-} // namespace
+}  // namespace
 
 unsigned MemHandleOverhead(int alignClass)
 {

@@ -47,7 +47,7 @@ struct MsHostConfig {
     const char* helpFile;         // answers for "PSHelpFile", "ScpDllName", "ScpDatDllName"
     const char* scpDll;
     const char* scpDatDll;
-    uintptr_t hostObject;         // the opaque handle in the parameter record
+    uintptr_t hostObject;  // the opaque handle in the parameter record
 };
 
 enum { MS_MAX_SETTING_CALLS = 16 };
@@ -62,9 +62,9 @@ struct MsSettingCall {
 // Everything mshost.dll saw of its calls into the module and of the module's
 // calls into the host's objects.
 struct MsHostReport {
-    uint32_t loadError;          // last error of a failed LoadLibraryW or GetProcAddress, else 0
+    uint32_t loadError;  // last error of a failed LoadLibraryW or GetProcAddress, else 0
     uintptr_t servicesModule;
-    uintptr_t proxyExport;       // GetProcAddress(module, "ServicesProxy")
+    uintptr_t proxyExport;  // GetProcAddress(module, "ServicesProxy")
     int32_t initResult;
     uint32_t initLastError;
     uintptr_t outInstance;
@@ -76,16 +76,16 @@ struct MsHostReport {
     uint32_t blockCalls[10];     // host block slots called from inside the module
     uint32_t addRefs;
     uint32_t releases;
-    int32_t refCount;            // the settings object's count (the host holds 1)
+    int32_t refCount;  // the settings object's count (the host holds 1)
     uint32_t settingCallCount;
     MsSettingCall settingCalls[MS_MAX_SETTING_CALLS];
     int32_t sheetResult;
     uint32_t sheetLastError;
     int32_t deInitResult;
     uint32_t deInitLastError;
-    int32_t deInitAgainResult;   // a second ServicesDeInit of the same page
-    int32_t proxyAfterDeInit;    // ServicesProxy for a window no page is bound to
-    uint32_t stackDrift;         // OR of stack pointer differences around calls into the module (x86)
+    int32_t deInitAgainResult;  // a second ServicesDeInit of the same page
+    int32_t proxyAfterDeInit;   // ServicesProxy for a window no page is bound to
+    uint32_t stackDrift;        // OR of stack pointer differences around calls into the module (x86)
 };
 #if defined(_WIN64)
 // Eight addresses, 24 numbers, 4 bytes of padding after loadError and 4 at the end.
@@ -100,13 +100,13 @@ enum { MS_SCP_POSITIONS = 27, MS_SINK_SLOTS = 15, MS_MAX_JOBS = 8, MS_MAX_PROGRE
 
 // One BeginJob .. EndJob of the renderer.
 struct MsRenderedPage {
-    int32_t openArgs[5];         // the five 32-bit arguments after the set-up record
-    uint32_t lines;              // WriteRasterLine calls
+    int32_t openArgs[5];  // the five 32-bit arguments after the set-up record
+    uint32_t lines;       // WriteRasterLine calls
     uint32_t skipCalls;
     uint32_t skippedLines;
-    uint32_t blocks;             // StartBlock calls
-    uint32_t closed;             // ClosePage calls
-    uint32_t ended;              // EndJob calls
+    uint32_t blocks;  // StartBlock calls
+    uint32_t closed;  // ClosePage calls
+    uint32_t ended;   // EndJob calls
     uint32_t progressCount;
     int32_t progress[MS_MAX_PROGRESS];
 };
@@ -122,47 +122,47 @@ struct MsAlignment {
 // Everything msscp.dll saw: the module's calls into the renderer, the answers
 // of the module's sink, and the fields it read from the module's objects.
 struct MsRendererReport {
-    uint32_t builds;             // BuildSCPManager calls
+    uint32_t builds;  // BuildSCPManager calls
     int32_t statusOnEntry;
-    uint32_t sinkFixedA;         // the sink's fixedA (offset 4 on x86, 8 on x64)
-    uint32_t sinkFixedB;         // the sink's fixedB (offset 24 on x86, 40 on x64)
+    uint32_t sinkFixedA;             // the sink's fixedA (offset 4 on x86, 8 on x64)
+    uint32_t sinkFixedB;             // the sink's fixedB (offset 24 on x86, 40 on x64)
     uintptr_t loaderPrinterAtBuild;  // the file loader's printer handle
     uint16_t dataDllName[32];
     uint32_t calls[MS_SCP_POSITIONS];  // per table position
-    uint32_t destroyed;          // the renderer's destructor ran
+    uint32_t destroyed;                // the renderer's destructor ran
     uintptr_t loaderPrinterAtDestroy;  // the file loader's printer handle then: no job is open
-    uint32_t freedOnOwnHeap;     // and its memory went back to the renderer's own heap
-    uint32_t printerChecks;      // file loader's printer handle asked for its driver during a job
-    uint32_t printerFailures;    // ... and was null or not a printer
-    int32_t answers[MS_SINK_SLOTS];  // the last answer of each sink slot called
-    uint32_t answerMismatches;   // answers other than the ones the renderer relies on
-    uint32_t headerMismatches;   // reserved bytes before a payload not holding its packet header
-    uint32_t stackDrift;         // OR of stack pointer differences around sink calls (x86)
-    uint32_t pulls;              // callback calls made by SendDataFrom
-    int32_t flushRefusedData;    // SendData without force in flush mode
-    int32_t flushRefusedPull;    // SendDataFrom in flush mode
-    int32_t flushForcedCommand;  // SendCommand with force in flush mode
-    uint8_t setup[24];           // the last page set-up record
-    uint8_t formats[16];         // the last plane formats record
-    uint32_t badLineRecords;     // plane line records with other counts or nonzero spare fields
-    uint32_t badArguments;       // constant arguments (0 or 1) that arrived otherwise
+    uint32_t freedOnOwnHeap;           // and its memory went back to the renderer's own heap
+    uint32_t printerChecks;            // file loader's printer handle asked for its driver during a job
+    uint32_t printerFailures;          // ... and was null or not a printer
+    int32_t answers[MS_SINK_SLOTS];    // the last answer of each sink slot called
+    uint32_t answerMismatches;         // answers other than the ones the renderer relies on
+    uint32_t headerMismatches;         // reserved bytes before a payload not holding its packet header
+    uint32_t stackDrift;               // OR of stack pointer differences around sink calls (x86)
+    uint32_t pulls;                    // callback calls made by SendDataFrom
+    int32_t flushRefusedData;          // SendData without force in flush mode
+    int32_t flushRefusedPull;          // SendDataFrom in flush mode
+    int32_t flushForcedCommand;        // SendCommand with force in flush mode
+    uint8_t setup[24];                 // the last page set-up record
+    uint8_t formats[16];               // the last plane formats record
+    uint32_t badLineRecords;           // plane line records with other counts or nonzero spare fields
+    uint32_t badArguments;             // constant arguments (0 or 1) that arrived otherwise
     uint32_t jobCount;
     MsRenderedPage jobs[MS_MAX_JOBS];
     uint32_t getAlignmentCount;
     uint32_t alignmentCount;
     MsAlignment alignments[MS_MAX_ALIGNMENTS];
-    int32_t heldCorrection;      // what GetAlignment reports in byte 1
+    int32_t heldCorrection;  // what GetAlignment reports in byte 1
 };
 #if defined(_WIN64)
 // The two printer handles take 8 bytes each; 4 bytes of padding at the end.
-static_assert(sizeof(MsRendererReport) ==
-                  6 * 4 + 64 + MS_SCP_POSITIONS * 4 + 6 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
-                      MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 + MS_MAX_ALIGNMENTS * 4 + 4 + 4,
+static_assert(sizeof(MsRendererReport) == 6 * 4 + 64 + MS_SCP_POSITIONS * 4 + 6 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 +
+                                              3 * 4 + MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 +
+                                              MS_MAX_ALIGNMENTS * 4 + 4 + 4,
               "MsRendererReport layout");
 #else
-static_assert(sizeof(MsRendererReport) ==
-                  5 * 4 + 64 + MS_SCP_POSITIONS * 4 + 5 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 + 3 * 4 +
-                      MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 + MS_MAX_ALIGNMENTS * 4 + 4,
+static_assert(sizeof(MsRendererReport) == 5 * 4 + 64 + MS_SCP_POSITIONS * 4 + 5 * 4 + MS_SINK_SLOTS * 4 + 7 * 4 + 40 +
+                                              3 * 4 + MS_MAX_JOBS * sizeof(MsRenderedPage) + 2 * 4 +
+                                              MS_MAX_ALIGNMENTS * 4 + 4,
               "MsRendererReport layout");
 #endif
 

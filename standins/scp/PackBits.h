@@ -6,4 +6,7 @@
 // The output needs at most length + ceil(length / 128) bytes.
 size_t PackBits(const uint8_t* row, size_t length, uint8_t* out);
 
-constexpr size_t PackBitsBound(size_t length) { return length + (length + 127) / 128; }
+constexpr size_t PackBitsBound(size_t length)
+{
+    return length + (length + 127) / 128;
+}

@@ -33,8 +33,14 @@ constexpr int SCP_E_OUTSIDE_PAGE = -3;
 constexpr int SCP_E_FORMATS = -2;
 constexpr int SCP_E_RECORD = -1;
 
-size_t PlaneOffset(int plane) { return plane < 2 ? 600u * plane : 1200u + 300u * (plane - 2); }
-size_t PlaneBytes(int plane) { return plane < 2 ? 600u : 300u; }
+size_t PlaneOffset(int plane)
+{
+    return plane < 2 ? 600u * plane : 1200u + 300u * (plane - 2);
+}
+size_t PlaneBytes(int plane)
+{
+    return plane < 2 ? 600u : 300u;
+}
 
 uint8_t* Put16(uint8_t* at, uint32_t value)
 {
@@ -43,7 +49,10 @@ uint8_t* Put16(uint8_t* at, uint32_t value)
     return at + 2;
 }
 
-uint8_t* Put32(uint8_t* at, uint32_t value) { return Put16(Put16(at, value >> 16), value); }
+uint8_t* Put32(uint8_t* at, uint32_t value)
+{
+    return Put16(Put16(at, value >> 16), value);
+}
 
 bool AllZero(const uint8_t* bytes, size_t length)
 {
@@ -120,9 +129,15 @@ int CRefScpManager::FlushLines(uint32_t& pending, uint16_t code)
     return result;
 }
 
-int CRefScpManager::FlushRepeat() { return FlushLines(pendingRepeat, REPEAT); }
+int CRefScpManager::FlushRepeat()
+{
+    return FlushLines(pendingRepeat, REPEAT);
+}
 
-int CRefScpManager::FlushSkip() { return FlushLines(pendingSkip, SKIP); }
+int CRefScpManager::FlushSkip()
+{
+    return FlushLines(pendingSkip, SKIP);
+}
 
 int CRefScpManager::Flush()
 {

@@ -56,7 +56,7 @@ bool LoadRendererProfile(HANDLE printer, const wchar_t* dataDll, RendererProfile
     if (!data)
         return false;
     bool sound = false;
-    HRSRC found = FindResourceW(data, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(10));   // RT_RCDATA
+    HRSRC found = FindResourceW(data, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(10));  // RT_RCDATA
     const void* bytes = found ? LockResource(LoadResource(data, found)) : nullptr;
     if (bytes && SizeofResource(data, found) >= sizeof(RendererProfile)) {
         std::memcpy(profile, bytes, sizeof(RendererProfile));

@@ -8,10 +8,10 @@
 // the file name the driver's settings give.
 #pragma pack(push, 1)
 struct RendererProfile {
-    char magic[4];             // "RSCP"
-    uint16_t profileVersion;   // 1
-    uint16_t jobVersion;       // the version JOB_START announces
-    uint16_t bandLines;        // most lines one RASTER command carries (1..1024)
+    char magic[4];            // "RSCP"
+    uint16_t profileVersion;  // 1
+    uint16_t jobVersion;      // the version JOB_START announces
+    uint16_t bandLines;       // most lines one RASTER command carries (1..1024)
     uint16_t reserved;
     wchar_t alignmentValue[32];  // printer data value that keeps the corrections
 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-const wchar_t INTRO[] = L"Align  Print Cartridges";   // 264, and 266 after the jobs
-const wchar_t SELECT[] = L"Align Print Cartridges";   // 265
+const wchar_t INTRO[] = L"Align  Print Cartridges";  // 264, and 266 after the jobs
+const wchar_t SELECT[] = L"Align Print Cartridges";  // 265
 const wchar_t CAPTION[] = L"Orvel 310C Series Inkline Services";
 const wchar_t EACH_GROUP[] = L"You must enter a value in each group.";
 constexpr UINT EXCLAMATION_BOX = MB_OK | MB_ICONEXCLAMATION;
@@ -31,10 +31,7 @@ protected:
         ASSERT_TRUE(ResetAlignmentData(page.PrinterName())) << "the printer data of earlier runs is reset";
     }
 
-    std::vector<uint8_t> YAlignment(DWORD* type)
-    {
-        return PrinterDataBytes(page.PrinterName(), L"Y Alignment", type);
-    }
+    std::vector<uint8_t> YAlignment(DWORD* type) { return PrinterDataBytes(page.PrinterName(), L"Y Alignment", type); }
 
     void ExpectUntouchedYAlignment()
     {
@@ -245,8 +242,7 @@ TEST_F(HostAlignFlow, TheNoticeComesBeforeTheIntroduction)
     PrinterPage<CHostServicesPage> noticing(L"svcres.dll", 1);
     ASSERT_TRUE(noticing.Ready());
     ScriptedUser user;
-    user.ExpectMessageBox(CAPTION, L"Do not start an operation until the current one has finished.",
-                          EXCLAMATION_BOX)
+    user.ExpectMessageBox(CAPTION, L"Do not start an operation until the current one has finished.", EXCLAMATION_BOX)
         .Press(IDOK);
     user.Expect(INTRO).Press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, noticing->RunAlignTask(nullptr));

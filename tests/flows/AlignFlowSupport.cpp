@@ -14,9 +14,9 @@ decltype(&StartDocPrinterW) realStartDoc = nullptr;
 std::string CommandName(unsigned code)
 {
     static const std::map<unsigned, std::string> names = {
-        {0x0101, "JOB_START"}, {0x0102, "JOB_END"}, {0x0110, "PAGE_SETUP"}, {0x0111, "PLANE_FORMATS"},
-        {0x0112, "END_PAGE"},  {0x0120, "RASTER"},  {0x0121, "SKIP"},       {0x0122, "BLOCK"},
-        {0x0123, "REPEAT"},    {0x0140, "ALIGNMENT"}, {0x0141, "PROGRESS"}, {0x0182, "SERVICE"},
+        {0x0101, "JOB_START"}, {0x0102, "JOB_END"},   {0x0110, "PAGE_SETUP"}, {0x0111, "PLANE_FORMATS"},
+        {0x0112, "END_PAGE"},  {0x0120, "RASTER"},    {0x0121, "SKIP"},       {0x0122, "BLOCK"},
+        {0x0123, "REPEAT"},    {0x0140, "ALIGNMENT"}, {0x0141, "PROGRESS"},   {0x0182, "SERVICE"},
     };
     const auto found = names.find(code);
     return found != names.end() ? found->second : "CODE " + std::to_string(code);

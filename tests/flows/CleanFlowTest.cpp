@@ -245,16 +245,15 @@ TEST_P(CleanFlowWithout, ShowsAndSendsNothing)
     EXPECT_TRUE(documentNames.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Resources, CleanFlowWithout,
-    testing::Values(
-        // pagebareres.dll has no dialog 267: as if cancelled.
-        Unshown{"IntroTemplate", L"pagebareres.dll", 0, IDCANCEL},
-        // pagebareres.dll has no strings 272 and 273.
-        Unshown{"NoticeStrings", L"pagebareres.dll", 1, TASK_FAILED},
-        // pagetestres.dll's dialog 267 names a control class that does not exist.
-        Unshown{"UncreatableIntro", L"pagetestres.dll", 0, TASK_FAILED}),
-    [](const testing::TestParamInfo<Unshown>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Resources, CleanFlowWithout,
+                         testing::Values(
+                             // pagebareres.dll has no dialog 267: as if cancelled.
+                             Unshown{"IntroTemplate", L"pagebareres.dll", 0, IDCANCEL},
+                             // pagebareres.dll has no strings 272 and 273.
+                             Unshown{"NoticeStrings", L"pagebareres.dll", 1, TASK_FAILED},
+                             // pagetestres.dll's dialog 267 names a control class that does not exist.
+                             Unshown{"UncreatableIntro", L"pagetestres.dll", 0, TASK_FAILED}),
+                         [](const testing::TestParamInfo<Unshown>& info) { return info.param.name; });
 
 TEST_F(CleanFlow, RemovedPageFailsWithoutADialog)
 {

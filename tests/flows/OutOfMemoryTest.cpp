@@ -31,7 +31,7 @@ TEST(OutOfMemory, LineBuffersThatCannotBeHadAreToldAndTheJobIsAborted)
     HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(nullptr, owner);
-    SpoolerFaults spooler;   // no fault: watches the job
+    SpoolerFaults spooler;  // no fault: watches the job
     ASSERT_TRUE(spooler.Applied());
     ScriptedUser user;
     user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);

@@ -35,9 +35,11 @@ const Bytes PRIME_JOB = {0x1B, 0x26, 0x62, 0x31, 0x36, 0x57, 0x50, 0x4D, 0x4C, 0
 // after ESC &b is 16 + the number of value bytes.
 Bytes SelectionCommand(uint8_t setObject, std::vector<uint8_t> value)
 {
+    // clang-format off
     Bytes command = {0x1B, 0x26, 0x62, 0x31, static_cast<uint8_t>('6' + value.size()), 0x57, 0x50, 0x4D, 0x4C,
                      0x20, 0x04, 0x00, 0x07, 0x01, 0x04, 0x01, 0x05, 0x03, 0x02, setObject,
                      0x08, static_cast<uint8_t>(value.size())};
+    // clang-format on
     for (uint8_t byte : value)
         command.push_back(byte);
     return command;

@@ -58,8 +58,8 @@ public:
         ready = CreateEventW(nullptr, TRUE, FALSE, (L"Local\\LockTestReady" + suffix).c_str());
         go = CreateEventW(nullptr, TRUE, FALSE, (L"Local\\LockTestGo" + suffix).c_str());
         std::wstring command = L"\"" + FileBesideProgram(L"mutexholder.exe") + L"\" " + mode + L" " +
-                               LockName(VIRTUAL_PRINTER) + L" Local\\LockTestReady" + suffix +
-                               L" Local\\LockTestGo" + suffix;
+                               LockName(VIRTUAL_PRINTER) + L" Local\\LockTestReady" + suffix + L" Local\\LockTestGo" +
+                               suffix;
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info = {};

@@ -44,10 +44,13 @@ struct FaultCase {
     int fromJob;   // the job the fault starts with
     int fromOpen;  // for OpenPrinter: the call it starts with
     Outcome outcome;
-    DWORD code;    // the error the user is shown
+    DWORD code;  // the error the user is shown
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::wstring SystemText(DWORD code)
 {
@@ -95,7 +98,9 @@ protected:
             user.Expect(ALIGN_INTRO).Press(IDC_ALIGN);
             if (failing && outcome != Outcome::Succeeds)
                 return;
-            user.Expect(ALIGN_SELECT, AFTER_JOBS_MS).Press(IDC_SET_A_FIRST + 5).Press(IDC_SET_B_FIRST + 5)
+            user.Expect(ALIGN_SELECT, AFTER_JOBS_MS)
+                .Press(IDC_SET_A_FIRST + 5)
+                .Press(IDC_SET_B_FIRST + 5)
                 .Press(IDC_CONTINUE);
             user.Expect(ALIGN_INTRO, AFTER_JOBS_MS).Press(IDC_DONE);
             return;
@@ -133,7 +138,8 @@ protected:
         for (const SpoolerFaults::Job& job : faults.Jobs()) {
             if (job.endCalled) {
                 EXPECT_TRUE(Whole(job)) << run << ": an ended job carries the whole stream (" << job.taken.size()
-                                        << " bytes)\n" << faults.Log();
+                                        << " bytes)\n"
+                                        << faults.Log();
                 EXPECT_FALSE(job.aborted) << run;
             } else if (job.started) {
                 EXPECT_TRUE(job.aborted) << run << ": a job that failed once started is aborted\n" << faults.Log();
@@ -227,24 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SpoolerFaultFlow,
     testing::Values(
         FaultCase{"CleanPrinterNotOpened", Task::Clean, Fault::OpenFails, 1, 1, Outcome::UnreachableBefore, 1801},
-        FaultCase{"CleanPrinterGoneBeforeTheJob", Task::Clean, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob,
-                  1801},
+        FaultCase{"CleanPrinterGoneBeforeTheJob", Task::Clean, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob, 1801},
         FaultCase{"CleanDocumentNotStarted", Task::Clean, Fault::StartDocFails, 1, 1, Outcome::Refused, 5},
         FaultCase{"CleanWriteFails", Task::Clean, Fault::WriteFails, 1, 1, Outcome::Refused, 21},
         FaultCase{"CleanWriteTakesOneByte", Task::Clean, Fault::WriteOneByte, 1, 1, Outcome::Succeeds, 0},
         FaultCase{"CleanWriteTakesNothing", Task::Clean, Fault::WriteNothing, 1, 1, Outcome::Refused, 29},
         FaultCase{"CleanDocumentNotEnded", Task::Clean, Fault::EndDocFails, 1, 1, Outcome::Refused, 21},
         FaultCase{"CleanPrinterDataRefused", Task::Clean, Fault::StoreFails, 1, 1, Outcome::Succeeds, 0},
-        FaultCase{"PrimePrinterGoneBeforeTheJob", Task::Prime, Fault::OpenFails, 2, 3, Outcome::UnreachableInJob,
-                  1801},
+        FaultCase{"PrimePrinterGoneBeforeTheJob", Task::Prime, Fault::OpenFails, 2, 3, Outcome::UnreachableInJob, 1801},
         FaultCase{"PrimeDocumentNotStarted", Task::Prime, Fault::StartDocFails, 2, 1, Outcome::Refused, 5},
         FaultCase{"PrimeWriteFails", Task::Prime, Fault::WriteFails, 2, 1, Outcome::Refused, 21},
         FaultCase{"PrimeWriteTakesOneByte", Task::Prime, Fault::WriteOneByte, 2, 1, Outcome::Succeeds, 0},
         FaultCase{"PrimeWriteTakesNothing", Task::Prime, Fault::WriteNothing, 2, 1, Outcome::Refused, 29},
         FaultCase{"PrimeDocumentNotEnded", Task::Prime, Fault::EndDocFails, 2, 1, Outcome::Refused, 21},
         FaultCase{"AlignPrinterNotOpened", Task::Align, Fault::OpenFails, 1, 1, Outcome::UnreachableBefore, 1801},
-        FaultCase{"AlignPrinterGoneBeforeTheJob", Task::Align, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob,
-                  1801},
+        FaultCase{"AlignPrinterGoneBeforeTheJob", Task::Align, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob, 1801},
         FaultCase{"AlignDocumentNotStarted", Task::Align, Fault::StartDocFails, 1, 1, Outcome::Refused, 5},
         FaultCase{"AlignWriteFails", Task::Align, Fault::WriteFails, 1, 1, Outcome::Refused, 21},
         FaultCase{"AlignWriteTakesOneByte", Task::Align, Fault::WriteOneByte, 1, 1, Outcome::Succeeds, 0},

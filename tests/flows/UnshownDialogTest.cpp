@@ -27,8 +27,7 @@ constexpr DWORD AFTER_JOBS_MS = 60000;
 class UnshownDialog {
 public:
     explicit UnshownDialog(int failing)
-        : patch(GetModuleHandleW(nullptr), "user32.dll", "DialogBoxIndirectParamW",
-                reinterpret_cast<void*>(&Show))
+        : patch(GetModuleHandleW(nullptr), "user32.dll", "DialogBoxIndirectParamW", reinterpret_cast<void*>(&Show))
     {
         active = this;
         real = patch.Original<decltype(real)>();

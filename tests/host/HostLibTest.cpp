@@ -55,8 +55,7 @@ TEST_P(HostSettingsBuffer, WritesAtMostTheBufferSize)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HostSettingsBuffer,
                          testing::Values(BufferCase{0, "", ERROR_MORE_DATA}, BufferCase{1, "", ERROR_MORE_DATA},
-                                         BufferCase{4, "ref", ERROR_MORE_DATA},
-                                         BufferCase{7, "refscp", ERROR_SUCCESS},
+                                         BufferCase{4, "ref", ERROR_MORE_DATA}, BufferCase{7, "refscp", ERROR_SUCCESS},
                                          BufferCase{26, "refscp", ERROR_SUCCESS}),
                          [](const testing::TestParamInfo<BufferCase>& info) {
                              return "Size" + std::to_string(info.param.size);
@@ -147,12 +146,11 @@ TEST(HostCommandLine, TakesEveryOption)
 
 TEST(HostCommandLine, ReadsASettingsFile)
 {
-    const std::wstring path = WriteFile(L"hostsettings-good.txt",
-                                        "# driver settings\n"
-                                        "PSHelpFile = manual\n\n"
-                                        "; the renderer\n"
-                                        "ScpDllName=otherscp\r\n"
-                                        "ScpDatDllName=otherdat\n");
+    const std::wstring path = WriteFile(L"hostsettings-good.txt", "# driver settings\n"
+                                                                  "PSHelpFile = manual\n\n"
+                                                                  "; the renderer\n"
+                                                                  "ScpDllName=otherscp\r\n"
+                                                                  "ScpDatDllName=otherdat\n");
     const HostCommandLine line = ParseHostCommandLine({L"--settings", path});
     EXPECT_TRUE(line.error.empty()) << line.error;
     EXPECT_EQ("manual", line.options.helpFile);
@@ -182,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"UnknownShortOption", {L"-p", L"P"}, L"unknown option -p"},
                     BadLine{"Stray", {L"printer"}, L"unexpected argument printer"},
                     BadLine{"NoSettingsFile", {L"--settings", L"C:\\no\\such\\file.txt"}, L"cannot read settings file"},
-                    BadLine{"UnknownSetting", {L"--settings", WriteFile(L"hostsettings-bad.txt", "Colour=red\n")},
+                    BadLine{"UnknownSetting",
+                            {L"--settings", WriteFile(L"hostsettings-bad.txt", "Colour=red\n")},
                             L":1: expected PSHelpFile, ScpDllName or ScpDatDllName = value, found \"Colour=red\""}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 

@@ -29,7 +29,10 @@ struct ModuleCall {
     std::function<Answer(const ServicesHost&, TestHostRecords&)> call;
 };
 
-void PrintTo(const ModuleCall& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModuleCall& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 Answer InitAndEnd(const ServicesHost& host, TestHostRecords& records)
 {
@@ -38,8 +41,8 @@ Answer InitAndEnd(const ServicesHost& host, TestHostRecords& records)
     CServicesPage* page = nullptr;
     const DLGTEMPLATE* dialogTemplate = nullptr;
     SetLastError(SENTINEL);
-    const BOOL result = host.ServicesInit()(records.Resources(), records.Params(), records.Settings(), &instance,
-                                            &proc, &page, &dialogTemplate);
+    const BOOL result = host.ServicesInit()(records.Resources(), records.Params(), records.Settings(), &instance, &proc,
+                                            &page, &dialogTemplate);
     const Answer answer{result, GetLastError()};
     if (page)
         host.ServicesDeInit()(page);
@@ -89,39 +92,43 @@ TEST_P(ModuleTrace, NamesTheCauseWhenOnAndWritesNothingWhenOff)
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, ModuleTrace,
-    testing::Values(
-        ModuleCall{"RefusedInit", L"svcres.dll", {L"services.dll: ServicesInit refused: resources readable (value 0"},
-                   [](const ServicesHost& host, TestHostRecords& records) {
-                       SetLastError(SENTINEL);
-                       const BOOL result = host.ServicesInit()(nullptr, records.Params(), records.Settings(),
-                                                               nullptr, nullptr, nullptr, nullptr);
-                       return Answer{result, GetLastError()};
-                   }},
-        ModuleCall{"MissingResourceDll",
-                   L"nosuchresources.dll",
-                   {L"services.dll: cannot load the resource DLL \"nosuchresources.dll\": error 126\n"},
-                   &InitAndEnd},
-        ModuleCall{"ResourceDllWithoutThePage",
-                   L"hostnotemplate.dll",
-                   {L"services.dll: the resource DLL has no dialog 206: error 1813\n"},
-                   &InitAndEnd},
-        ModuleCall{"RefusedProxy",
-                   L"svcres.dll",
-                   {L"services.dll: ServicesProxy refused: WM_INITDIALOG page record readable (value 0"},
-                   [](const ServicesHost& host, TestHostRecords&) {
-                       SetLastError(SENTINEL);
-                       const BOOL result = static_cast<BOOL>(host.ServicesProxy()(nullptr, WM_INITDIALOG, 0, 0));
-                       return Answer{result, GetLastError()};
-                   }},
-        ModuleCall{"UnknownPageAtDeInit",
-                   L"svcres.dll",
-                   {L"services.dll: ServicesDeInit refused: page not in the chain"},
-                   [](const ServicesHost& host, TestHostRecords&) {
-                       char stranger[64] = {};
-                       SetLastError(SENTINEL);
-                       const BOOL result = host.ServicesDeInit()(reinterpret_cast<CServicesPage*>(stranger));
-                       return Answer{result, GetLastError()};
-                   }}),
+    testing::Values(ModuleCall{"RefusedInit",
+                               L"svcres.dll",
+                               {L"services.dll: ServicesInit refused: resources readable (value 0"},
+                               [](const ServicesHost& host, TestHostRecords& records) {
+                                   SetLastError(SENTINEL);
+                                   const BOOL result =
+                                       host.ServicesInit()(nullptr, records.Params(), records.Settings(), nullptr,
+                                                           nullptr, nullptr, nullptr);
+                                   return Answer{result, GetLastError()};
+                               }},
+                    ModuleCall{"MissingResourceDll",
+                               L"nosuchresources.dll",
+                               {L"services.dll: cannot load the resource DLL \"nosuchresources.dll\": error 126\n"},
+                               &InitAndEnd},
+                    ModuleCall{"ResourceDllWithoutThePage",
+                               L"hostnotemplate.dll",
+                               {L"services.dll: the resource DLL has no dialog 206: error 1813\n"},
+                               &InitAndEnd},
+                    ModuleCall{"RefusedProxy",
+                               L"svcres.dll",
+                               {L"services.dll: ServicesProxy refused: WM_INITDIALOG page record readable (value 0"},
+                               [](const ServicesHost& host, TestHostRecords&) {
+                                   SetLastError(SENTINEL);
+                                   const BOOL result =
+                                       static_cast<BOOL>(host.ServicesProxy()(nullptr, WM_INITDIALOG, 0, 0));
+                                   return Answer{result, GetLastError()};
+                               }},
+                    ModuleCall{"UnknownPageAtDeInit",
+                               L"svcres.dll",
+                               {L"services.dll: ServicesDeInit refused: page not in the chain"},
+                               [](const ServicesHost& host, TestHostRecords&) {
+                                   char stranger[64] = {};
+                                   SetLastError(SENTINEL);
+                                   const BOOL result =
+                                       host.ServicesDeInit()(reinterpret_cast<CServicesPage*>(stranger));
+                                   return Answer{result, GetLastError()};
+                               }}),
     [](const testing::TestParamInfo<ModuleCall>& info) { return std::string(info.param.name); });
 
 }  // namespace

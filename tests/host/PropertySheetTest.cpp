@@ -77,9 +77,9 @@ TEST_F(ServicesSheet, ASecondClickWhileTheTaskRunsStartsNothing)
         user.BackTo(sheet).CloseSheet();
     });
     EXPECT_EQ(0, status) << host.Problem();
-    EXPECT_EQ((std::vector<std::wstring>{L"Virtual Inkjet Properties", L"Clean Print Cartridges",
-                                         L"Clean Print Cartridges"}),
-              opened);
+    EXPECT_EQ(
+        (std::vector<std::wstring>{L"Virtual Inkjet Properties", L"Clean Print Cartridges", L"Clean Print Cartridges"}),
+        opened);
 }
 
 std::wstring SystemText(DWORD code)
@@ -104,7 +104,8 @@ TEST(ServicesSheetFailures, APrinterThatCannotBeReachedIsToldAndThePageStaysUsab
     ASSERT_TRUE(host.Load()) << host.Problem();
     const std::wstring unreachable =
         L"The printer \"Printer Deleted Meanwhile\" could not be reached. Check that it is installed, switched on "
-        L"and connected, then try again.\n\nWindows reports: " + SystemText(ERROR_INVALID_PRINTER_NAME);
+        L"and connected, then try again.\n\nWindows reports: " +
+        SystemText(ERROR_INVALID_PRINTER_NAME);
     PrintedJobs jobs;
     int status = -1;
     UiThread ui([&] { status = host.Run(); });
@@ -135,7 +136,7 @@ TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
     options.scpDll = "nosuchscp";
     ServicesHost host(options);
     ASSERT_TRUE(host.Load()) << host.Problem();
-    SpoolerFaults spooler(host.Module());   // no fault: watches the module's jobs
+    SpoolerFaults spooler(host.Module());  // no fault: watches the module's jobs
     ASSERT_TRUE(spooler.Applied());
     PrintedJobs jobs;
     int status = -1;

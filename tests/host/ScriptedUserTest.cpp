@@ -72,9 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Unexpected", [](ScriptedUser&) {}, MB_OK, "unexpected dialog 'Shown' opened after the last step"},
         FailureCase{"WrongText", [](ScriptedUser& u) { u.Expect("Shown").CheckText(0xFFFF, "Other").Press(IDOK); },
                     MB_OK, "expected \"Other\", found \"Text\""},
-        FailureCase{"WrongButtons",
-                    [](ScriptedUser& u) { u.ExpectMessageBox("Shown", "Text", MB_YESNO).Press(IDYES); }, MB_OK,
-                    "expected {6, 7}, found {1}"},
+        FailureCase{"WrongButtons", [](ScriptedUser& u) { u.ExpectMessageBox("Shown", "Text", MB_YESNO).Press(IDYES); },
+                    MB_OK, "expected {6, 7}, found {1}"},
         FailureCase{"WrongIcon",
                     [](ScriptedUser& u) { u.ExpectMessageBox("Shown", "Text", MB_OK | MB_ICONHAND).Press(IDOK); },
                     MB_OK | MB_ICONEXCLAMATION, "should show the stop icon but shows another icon"},
@@ -87,8 +86,7 @@ TEST(ScriptedUser, ADialogThatNeverComesFailsAtFinishOnTheHookedThread)
     ScriptedUser user;
     user.Expect("Never shown").Press(IDOK);
     EXPECT_FALSE(user.Finish()) << "nothing opened";
-    EXPECT_TRUE(Contains(user.Log(), "expected dialog 'Never shown', but the code under test returned"))
-        << user.Log();
+    EXPECT_TRUE(Contains(user.Log(), "expected dialog 'Never shown', but the code under test returned")) << user.Log();
 }
 
 TEST(ScriptedUser, ADialogThatNeverComesFailsWithinItsTime)

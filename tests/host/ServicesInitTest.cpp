@@ -96,7 +96,7 @@ struct Spoilers {
 
 struct BadCall {
     const char* name;
-    const wchar_t* check;   // the check the trace names
+    const wchar_t* check;  // the check the trace names
     std::function<void(InitCall&, const Spoilers&)> spoil;
 };
 
@@ -114,15 +114,20 @@ TEST_P(ServicesInitRefuses, WithInvalidParameterAndWritesNothing)
     DLGPROC proc = UNTOUCHED_PROC;
     CServicesPage* page = UNTOUCHED_PAGE;
     const DLGTEMPLATE* dialogTemplate = UNTOUCHED_TEMPLATE;
-    InitCall call{host.Resources().AsResourceModule(), &spoiltParams, host.Settings().Interface(),
-                  &instance, &proc, &page, &dialogTemplate};
+    InitCall call{host.Resources().AsResourceModule(),
+                  &spoiltParams,
+                  host.Settings().Interface(),
+                  &instance,
+                  &proc,
+                  &page,
+                  &dialogTemplate};
     GetParam().spoil(call, Spoilers{spoiltResources, readOnly, halfWritable});
 
     TraceCapture trace(host.Module());
     ASSERT_TRUE(SetModuleTraceSwitch(host, trace, true));
     SetLastError(SENTINEL);
-    const BOOL result = host.ServicesInit()(call.resources, call.params, call.settings, call.outInstance,
-                                            call.outProc, call.outPage, call.outTemplate);
+    const BOOL result = host.ServicesInit()(call.resources, call.params, call.settings, call.outInstance, call.outProc,
+                                            call.outPage, call.outTemplate);
     EXPECT_FALSE(result);
     EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER";
     const std::wstring line = std::wstring(L"services.dll: ServicesInit refused: ") + GetParam().check + L" (value ";
@@ -144,15 +149,12 @@ const BadCall BAD_CALLS[] = {
             [](InitCall& c, const Spoilers&) { c.params = reinterpret_cast<HostPageParams*>(16); }},
     BadCall{"NoPrinterName", L"params->printerName != nullptr",
             [](InitCall& c, const Spoilers&) { c.params->printerName = nullptr; }},
-    BadCall{"NoHostObject", L"params->hostObject != 0",
-            [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
+    BadCall{"NoHostObject", L"params->hostObject != 0", [](InitCall& c, const Spoilers&) { c.params->hostObject = 0; }},
     BadCall{"NoSettings", L"host readable", [](InitCall& c, const Spoilers&) { c.settings = nullptr; }},
-    BadCall{"NoOutInstance", L"outInstance writable",
-            [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
+    BadCall{"NoOutInstance", L"outInstance writable", [](InitCall& c, const Spoilers&) { c.outInstance = nullptr; }},
     BadCall{"NoOutProc", L"outDialogProc writable", [](InitCall& c, const Spoilers&) { c.outProc = nullptr; }},
     BadCall{"NoOutPage", L"outPage writable", [](InitCall& c, const Spoilers&) { c.outPage = nullptr; }},
-    BadCall{"NoOutTemplate", L"outTemplate writable",
-            [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
+    BadCall{"NoOutTemplate", L"outTemplate writable", [](InitCall& c, const Spoilers&) { c.outTemplate = nullptr; }},
     BadCall{"ReadOnlyOutInstance", L"outInstance writable",
             [](InitCall& c, const Spoilers& s) { c.outInstance = s.readOnly.At<HINSTANCE>(0); }},
     BadCall{"ReadOnlyOutProc", L"outDialogProc writable",
@@ -170,9 +172,8 @@ const BadCall BAD_CALLS[] = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, ServicesInitRefuses, testing::ValuesIn(BAD_CALLS),
-    [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Checks, ServicesInitRefuses, testing::ValuesIn(BAD_CALLS),
+                         [](const testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
 
 TEST_F(HostTest, ServicesInitReturnsThePageTheModuleAndTheTemplateOfDialog206)
 {
@@ -215,8 +216,8 @@ TEST_F(HostTest, ServicesInitReadsNothingPastTheParameterRecord)
     CServicesPage* page = nullptr;
     const DLGTEMPLATE* dialogTemplate = nullptr;
     SetLastError(SENTINEL);
-    EXPECT_TRUE(host.ServicesInit()(host.Resources().AsResourceModule(), params, host.Settings().Interface(),
-                                    &instance, &proc, &page, &dialogTemplate))
+    EXPECT_TRUE(host.ServicesInit()(host.Resources().AsResourceModule(), params, host.Settings().Interface(), &instance,
+                                    &proc, &page, &dialogTemplate))
         << "last error " << GetLastError();
     EXPECT_NE(nullptr, page);
     if (page) {
@@ -308,7 +309,7 @@ struct LostPage {
     bool unreadablePrinterName;  // the page is made, and is invalid
     bool lockUnavailable;        // the page is valid, and cannot be registered
     DWORD error;
-    LONG references;             // AddRef calls the page made before it went
+    LONG references;  // AddRef calls the page made before it went
 };
 
 class ServicesInitWithoutAPage : public HostTest, public testing::WithParamInterface<LostPage> {};
@@ -348,8 +349,7 @@ TEST_P(ServicesInitWithoutAPage, WritesAllFourOutParametersAndLeavesNothingInThe
     EXPECT_EQ(reinterpret_cast<DLGPROC>(host.ServicesProxy()), proc) << "out dialog procedure: ServicesProxy";
     ASSERT_NE(nullptr, host.Resources().module);
     const HRSRC found = FindResourceW(host.Resources().module, MAKEINTRESOURCEW(IDD_SERVICES), MAKEINTRESOURCEW(5));
-    EXPECT_EQ(LockResource(LoadResource(host.Resources().module, found)), dialogTemplate)
-        << "out template: dialog 206";
+    EXPECT_EQ(LockResource(LoadResource(host.Resources().module, found)), dialogTemplate) << "out template: dialog 206";
 
     EXPECT_EQ(lost.references, host.Settings().AddRefCalls());
     EXPECT_EQ(host.Settings().AddRefCalls(), host.Settings().ReleaseCalls()) << "the page was destroyed";

@@ -23,10 +23,7 @@ constexpr DWORD WAIT_MS = 30000;
 // A window to bind a page to, made on the calling thread.
 class PlainWindow {
 public:
-    PlainWindow()
-        : window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr))
-    {
-    }
+    PlainWindow() : window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
     ~PlainWindow() { DestroyWindow(window); }
     PlainWindow(const PlainWindow&) = delete;
     PlainWindow& operator=(const PlainWindow&) = delete;
@@ -395,10 +392,11 @@ TEST_F(TwoSheets, APageEndedWhileItsTaskDialogIsOpenLivesUntilTheTaskIsOver)
 
     user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
     user.Expect("Clean Print Cartridges")
-        .Call("ServicesDeInit", [&] {
-            ended = first.DeInit();
-            releasedWhileOpen = first.Settings().ReleaseCalls();
-        })
+        .Call("ServicesDeInit",
+              [&] {
+                  ended = first.DeInit();
+                  releasedWhileOpen = first.Settings().ReleaseCalls();
+              })
         .CheckText(IDC_CLEAN, "C&lean")
         .Press(IDCANCEL);
     user.BackTo(sheet).CloseSheet();

@@ -33,8 +33,8 @@ BitmapPixels ReadBitmapPixels(HBITMAP bitmap)
 
 BitmapPixels ReadBitmapResource(HMODULE module, int id)
 {
-    auto bitmap = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
-                                                  LR_CREATEDIBSECTION));
+    auto bitmap =
+        static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     BitmapPixels result = ReadBitmapPixels(bitmap);
     if (bitmap)
         DeleteObject(bitmap);

@@ -8,8 +8,18 @@ class Reader {
 public:
     explicit Reader(const void* start) : at_(static_cast<const BYTE*>(start)) {}
 
-    WORD Word() { WORD v = *reinterpret_cast<const WORD*>(at_); at_ += 2; return v; }
-    DWORD Dword() { DWORD v = *reinterpret_cast<const DWORD*>(at_); at_ += 4; return v; }
+    WORD Word()
+    {
+        WORD v = *reinterpret_cast<const WORD*>(at_);
+        at_ += 2;
+        return v;
+    }
+    DWORD Dword()
+    {
+        DWORD v = *reinterpret_cast<const DWORD*>(at_);
+        at_ += 4;
+        return v;
+    }
     short Short() { return static_cast<short>(Word()); }
     std::wstring String()
     {
@@ -43,7 +53,7 @@ std::wstring Upper(std::wstring s)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 ControlKind DialogControl::Kind() const
 {
@@ -51,23 +61,35 @@ ControlKind DialogControl::Kind() const
     const bool statik = classAtom == 0x0082 || className == L"STATIC";
     if (button) {
         switch (style & BS_TYPEMASK) {
-        case BS_PUSHBUTTON: return ControlKind::PushButton;
-        case BS_DEFPUSHBUTTON: return ControlKind::DefaultPushButton;
-        case BS_RADIOBUTTON: return ControlKind::RadioButton;
-        case BS_AUTORADIOBUTTON: return ControlKind::AutoRadioButton;
-        case BS_GROUPBOX: return ControlKind::GroupBox;
-        default: return ControlKind::Other;
+        case BS_PUSHBUTTON:
+            return ControlKind::PushButton;
+        case BS_DEFPUSHBUTTON:
+            return ControlKind::DefaultPushButton;
+        case BS_RADIOBUTTON:
+            return ControlKind::RadioButton;
+        case BS_AUTORADIOBUTTON:
+            return ControlKind::AutoRadioButton;
+        case BS_GROUPBOX:
+            return ControlKind::GroupBox;
+        default:
+            return ControlKind::Other;
         }
     }
     if (statik) {
         switch (style & SS_TYPEMASK) {
         case SS_LEFT:
-        case SS_LEFTNOWORDWRAP: return ControlKind::Text;
-        case SS_CENTER: return ControlKind::CentredText;
-        case SS_BITMAP: return ControlKind::Picture;
-        case SS_ICON: return ControlKind::Icon;
-        case SS_BLACKFRAME: return ControlKind::BlackFrame;
-        default: return ControlKind::Other;
+        case SS_LEFTNOWORDWRAP:
+            return ControlKind::Text;
+        case SS_CENTER:
+            return ControlKind::CentredText;
+        case SS_BITMAP:
+            return ControlKind::Picture;
+        case SS_ICON:
+            return ControlKind::Icon;
+        case SS_BLACKFRAME:
+            return ControlKind::BlackFrame;
+        default:
+            return ControlKind::Other;
         }
     }
     return ControlKind::Other;
@@ -142,17 +164,28 @@ DialogInfo ParseDialogTemplate(const void* dialogTemplate)
 const char* KindName(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::GroupBox: return "group box";
-    case ControlKind::Text: return "static text";
-    case ControlKind::CentredText: return "centred static text";
-    case ControlKind::PushButton: return "push button";
-    case ControlKind::DefaultPushButton: return "default push button";
-    case ControlKind::RadioButton: return "radio button";
-    case ControlKind::AutoRadioButton: return "automatic radio button";
-    case ControlKind::Picture: return "static picture";
-    case ControlKind::Icon: return "static icon";
-    case ControlKind::BlackFrame: return "black frame";
-    case ControlKind::Other: return "other";
+    case ControlKind::GroupBox:
+        return "group box";
+    case ControlKind::Text:
+        return "static text";
+    case ControlKind::CentredText:
+        return "centred static text";
+    case ControlKind::PushButton:
+        return "push button";
+    case ControlKind::DefaultPushButton:
+        return "default push button";
+    case ControlKind::RadioButton:
+        return "radio button";
+    case ControlKind::AutoRadioButton:
+        return "automatic radio button";
+    case ControlKind::Picture:
+        return "static picture";
+    case ControlKind::Icon:
+        return "static icon";
+    case ControlKind::BlackFrame:
+        return "black frame";
+    case ControlKind::Other:
+        return "other";
     }
     return "?";
 }

@@ -11,7 +11,10 @@ namespace {
 
 const char CRT[] = "msvcrt.dll";
 
-HMODULE Program() { return GetModuleHandleW(nullptr); }
+HMODULE Program()
+{
+    return GetModuleHandleW(nullptr);
+}
 
 // The real functions, called by the hooks while the imports point at them.
 template <class Function>
@@ -28,7 +31,10 @@ using Msize = size_t(__cdecl*)(void*);
 size_t refusedSize = 0;
 void* lastGranted = nullptr;
 
-void* Granted(void* block) { return lastGranted = block; }
+void* Granted(void* block)
+{
+    return lastGranted = block;
+}
 
 void* __cdecl RefusingMalloc(size_t size)
 {
@@ -63,7 +69,8 @@ void* MallocElsewhere(const void* block, size_t size)
     void* tried[TRIES];
     int count = 0;
     void* moved = Real<Malloc>("malloc")(size);
-    while (moved && count < TRIES && ((reinterpret_cast<uintptr_t>(moved) ^ reinterpret_cast<uintptr_t>(block)) & 63) == 0) {
+    while (moved && count < TRIES &&
+           ((reinterpret_cast<uintptr_t>(moved) ^ reinterpret_cast<uintptr_t>(block)) & 63) == 0) {
         tried[count++] = moved;
         moved = Real<Malloc>("malloc")(size);
     }
@@ -90,7 +97,10 @@ void* __cdecl MovingReallocHook(void* block, size_t size)
 
 size_t fixedSize = 0;
 
-size_t __cdecl FixedMsizeHook(void*) { return fixedSize; }
+size_t __cdecl FixedMsizeHook(void*)
+{
+    return fixedSize;
+}
 
 template <class Hook>
 void* Address(Hook hook)
@@ -98,15 +108,17 @@ void* Address(Hook hook)
     return reinterpret_cast<void*>(hook);
 }
 
-} // namespace
+}  // namespace
 
 HeapFailure::HeapFailure(size_t size)
     : malloc_((refusedSize = size, lastGranted = nullptr, Program()), CRT, "malloc", Address(&RefusingMalloc)),
       realloc_(Program(), CRT, "realloc", Address(&RefusingRealloc))
-{
-}
+{}
 
-void* HeapFailure::LastGranted() const { return lastGranted; }
+void* HeapFailure::LastGranted() const
+{
+    return lastGranted;
+}
 
 FreeLog::FreeLog() : free_((freedCount = 0, Program()), CRT, "free", Address(&LoggingFree)) {}
 
@@ -121,11 +133,11 @@ bool FreeLog::Freed(const void* block) const
 
 MovingRealloc::MovingRealloc()
     : realloc_((remainderChanges = 0, Program()), CRT, "realloc", Address(&MovingReallocHook))
+{}
+
+int MovingRealloc::RemainderChanges() const
 {
+    return remainderChanges;
 }
 
-int MovingRealloc::RemainderChanges() const { return remainderChanges; }
-
-FixedMsize::FixedMsize(size_t size) : msize_((fixedSize = size, Program()), CRT, "_msize", Address(&FixedMsizeHook))
-{
-}
+FixedMsize::FixedMsize(size_t size) : msize_((fixedSize = size, Program()), CRT, "_msize", Address(&FixedMsizeHook)) {}

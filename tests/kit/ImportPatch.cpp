@@ -47,7 +47,7 @@ void* Exchange(void** slot, void* replacement)
     return old;
 }
 
-} // namespace
+}  // namespace
 
 void* PatchImport(HMODULE module, const char* dllName, const char* functionName, void* replacement)
 {
@@ -56,10 +56,11 @@ void* PatchImport(HMODULE module, const char* dllName, const char* functionName,
 }
 
 ImportPatch::ImportPatch(HMODULE module, const char* dllName, const char* functionName, void* replacement)
-    : module_(module), dllName_(dllName), functionName_(functionName),
+    : module_(module),
+      dllName_(dllName),
+      functionName_(functionName),
       original_(PatchImport(module, dllName, functionName, replacement))
-{
-}
+{}
 
 ImportPatch::~ImportPatch()
 {

@@ -63,8 +63,7 @@ std::string Utf8(const std::wstring& text)
     const int size =
         WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size, nullptr, nullptr);
     return result;
 }
 
@@ -101,8 +100,8 @@ DWORD Remaining(DWORD deadline)
 
 bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* result, DWORD timeoutMs)
 {
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, std::max<DWORD>(timeoutMs, 1),
-                               result) != 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, std::max<DWORD>(timeoutMs, 1), result) !=
+           0;
 }
 
 // WM_GETTEXT, sent: the window belongs to the hooked thread, which answers
@@ -114,8 +113,7 @@ bool TextOf(HWND window, DWORD timeoutMs, std::wstring* text)
         return false;
     std::vector<wchar_t> buffer(length + 1);
     DWORD_PTR copied = 0;
-    if (!SendWithin(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &copied,
-                    timeoutMs))
+    if (!SendWithin(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &copied, timeoutMs))
         return false;
     text->assign(buffer.data(), std::min<size_t>(copied, length));
     return true;
@@ -194,7 +192,7 @@ std::string IconName(UINT icon)
 }
 
 struct Children {
-    std::set<int> buttons;  // visible push buttons
+    std::set<int> buttons;    // visible push buttons
     std::vector<HWND> icons;  // visible icon statics
 };
 
@@ -222,8 +220,7 @@ ScriptedUser::Text::Text(const std::string& utf8) : value(FromUtf8(utf8)) {}
 
 ScriptedUser::Step::Step(ScriptedUser* owner, Mode stepMode, std::wstring windowTitle, DWORD timeout)
     : user(owner), mode(stepMode), title(std::move(windowTitle)), timeoutMs(timeout), done(false)
-{
-}
+{}
 
 ScriptedUser::Step& ScriptedUser::Step::Add(const Action& action)
 {
@@ -237,10 +234,22 @@ ScriptedUser::Step& ScriptedUser::Step::Add(const Action& action)
     return *this;
 }
 
-ScriptedUser::Step& ScriptedUser::Step::Press(int id) { return Add({Kind::Press, id, {}, 0, nullptr}); }
-ScriptedUser::Step& ScriptedUser::Step::PressOnPage(int id) { return Add({Kind::PressOnPage, id, {}, 0, nullptr}); }
-ScriptedUser::Step& ScriptedUser::Step::Command(int id) { return Add({Kind::Command, id, {}, 0, nullptr}); }
-ScriptedUser::Step& ScriptedUser::Step::Esc() { return Add({Kind::Esc, IDCANCEL, {}, 0, nullptr}); }
+ScriptedUser::Step& ScriptedUser::Step::Press(int id)
+{
+    return Add({Kind::Press, id, {}, 0, nullptr});
+}
+ScriptedUser::Step& ScriptedUser::Step::PressOnPage(int id)
+{
+    return Add({Kind::PressOnPage, id, {}, 0, nullptr});
+}
+ScriptedUser::Step& ScriptedUser::Step::Command(int id)
+{
+    return Add({Kind::Command, id, {}, 0, nullptr});
+}
+ScriptedUser::Step& ScriptedUser::Step::Esc()
+{
+    return Add({Kind::Esc, IDCANCEL, {}, 0, nullptr});
+}
 ScriptedUser::Step& ScriptedUser::Step::CheckText(int id, const Text& expected)
 {
     return Add({Kind::CheckText, id, expected.value, 0, nullptr});
@@ -257,8 +266,14 @@ ScriptedUser::Step& ScriptedUser::Step::ReadText(int id, std::wstring* text)
 {
     return Add({Kind::ReadText, id, {}, 0, text});
 }
-ScriptedUser::Step& ScriptedUser::Step::CloseSheet() { return Add({Kind::CloseSheet, 0, {}, 0, nullptr}); }
-ScriptedUser::Step& ScriptedUser::Step::WaitClosed() { return Add({Kind::WaitClosed, 0, {}, 0, nullptr}); }
+ScriptedUser::Step& ScriptedUser::Step::CloseSheet()
+{
+    return Add({Kind::CloseSheet, 0, {}, 0, nullptr});
+}
+ScriptedUser::Step& ScriptedUser::Step::WaitClosed()
+{
+    return Add({Kind::WaitClosed, 0, {}, 0, nullptr});
+}
 ScriptedUser::Step& ScriptedUser::Step::Call(const char* what, std::function<void()> action)
 {
     return Add({Kind::Call, 0, Text(what).value, 0, nullptr, std::move(action)});
@@ -327,8 +342,7 @@ ScriptedUser::Step& ScriptedUser::BackTo(const Text& title, DWORD timeoutMs)
     return AddStep(Step::Mode::BackTo, title, timeoutMs);
 }
 
-ScriptedUser::Step& ScriptedUser::ExpectMessageBox(const Text& caption, const Text& text, UINT style,
-                                                   DWORD timeoutMs)
+ScriptedUser::Step& ScriptedUser::ExpectMessageBox(const Text& caption, const Text& text, UINT style, DWORD timeoutMs)
 {
     Step& step = Expect(caption, timeoutMs);
     step.CheckText(0xFFFF, text);
@@ -402,8 +416,8 @@ void ScriptedUser::OnActivate(HWND window)
     wchar_t title[256] = {};
     GetWindowTextW(window, title, 256);
     EnterCriticalSection(&guard);
-    const bool known = std::any_of(seen.begin(), seen.end(),
-                                   [window](const Seen& s) { return s.window == window && s.alive; });
+    const bool known =
+        std::any_of(seen.begin(), seen.end(), [window](const Seen& s) { return s.window == window && s.alive; });
     if (!known) {
         seen.push_back({window, title, true, false, false, 0, false});
     }
@@ -505,8 +519,8 @@ void ScriptedUser::Settle()
     for (HWND window : pending) {
         DWORD_PTR ignored = 0;
         std::wstring title;
-        const bool answered =
-            SendWithin(window, WM_NULL, 0, 0, &ignored, DEFAULT_TIMEOUT_MS) && TextOf(window, DEFAULT_TIMEOUT_MS, &title);
+        const bool answered = SendWithin(window, WM_NULL, 0, 0, &ignored, DEFAULT_TIMEOUT_MS) &&
+                              TextOf(window, DEFAULT_TIMEOUT_MS, &title);
         EnterCriticalSection(&guard);
         for (auto s = seen.rbegin(); s != seen.rend(); ++s) {
             if (s->window == window && !s->settled) {

@@ -92,8 +92,7 @@ public:
     // A message box: caption, text (control 0xFFFF), and from a MessageBox
     // style the buttons (MB_OK, MB_OKCANCEL, ...) and the icon (MB_ICONEXCLAMATION, ...
     // or none) it must show. Answer it with Press(IDOK) or the like.
-    Step& ExpectMessageBox(const Text& caption, const Text& text, UINT style,
-                           DWORD timeoutMs = DEFAULT_TIMEOUT_MS);
+    Step& ExpectMessageBox(const Text& caption, const Text& text, UINT style, DWORD timeoutMs = DEFAULT_TIMEOUT_MS);
 
     // Waits for the remaining steps, then (timeoutMs) for every window the
     // script saw to close; unhooks. True when every step passed and nothing
@@ -137,8 +136,21 @@ public:
 
     private:
         friend class ScriptedUser;
-        enum class Kind { Press, PressOnPage, Command, Esc, CheckText, CheckPageText, CheckChecked, ReadText,
-                          CheckButtons, CheckIcon, CloseSheet, WaitClosed, Call };
+        enum class Kind {
+            Press,
+            PressOnPage,
+            Command,
+            Esc,
+            CheckText,
+            CheckPageText,
+            CheckChecked,
+            ReadText,
+            CheckButtons,
+            CheckIcon,
+            CloseSheet,
+            WaitClosed,
+            Call
+        };
         struct Action {
             Kind kind;
             int id;

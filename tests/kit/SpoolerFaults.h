@@ -23,21 +23,21 @@ class SpoolerFaults {
 public:
     enum class Fault {
         None,
-        OpenFails,        // OpenPrinterW fails with ERROR_INVALID_PRINTER_NAME
-        StartDocFails,    // StartDocPrinterW fails with ERROR_ACCESS_DENIED
-        WriteFails,       // WritePrinter fails with ERROR_NOT_READY, taking nothing
-        WriteOneByte,     // WritePrinter takes one byte a call
-        WriteNothing,     // WritePrinter answers TRUE having taken nothing
-        EndDocFails,      // EndDocPrinter fails with ERROR_NOT_READY (the job is left to the close)
-        StoreFails,       // SetPrinterDataW answers ERROR_ACCESS_DENIED
+        OpenFails,      // OpenPrinterW fails with ERROR_INVALID_PRINTER_NAME
+        StartDocFails,  // StartDocPrinterW fails with ERROR_ACCESS_DENIED
+        WriteFails,     // WritePrinter fails with ERROR_NOT_READY, taking nothing
+        WriteOneByte,   // WritePrinter takes one byte a call
+        WriteNothing,   // WritePrinter answers TRUE having taken nothing
+        EndDocFails,    // EndDocPrinter fails with ERROR_NOT_READY (the job is left to the close)
+        StoreFails,     // SetPrinterDataW answers ERROR_ACCESS_DENIED
     };
 
     struct Job {
         std::wstring name;
         HANDLE printer = nullptr;
-        bool started = false;            // StartDocPrinterW succeeded
-        std::vector<uint8_t> taken;      // the bytes the writes took, in order
-        size_t writes = 0;               // WritePrinter calls
+        bool started = false;        // StartDocPrinterW succeeded
+        std::vector<uint8_t> taken;  // the bytes the writes took, in order
+        size_t writes = 0;           // WritePrinter calls
         bool endCalled = false, ended = false, aborted = false;
     };
 

@@ -33,8 +33,7 @@ TestHostRecords::TestHostRecords(const std::wstring& resourceDll, const std::wst
     SetUsualSettings(settings);
 }
 
-UiThread::UiThread(std::function<void()> work)
-    : body(std::move(work)), thread(nullptr), id(0), started(false)
+UiThread::UiThread(std::function<void()> work) : body(std::move(work)), thread(nullptr), id(0), started(false)
 {
     thread = CreateThread(nullptr, 0, &UiThread::Main, this, CREATE_SUSPENDED, &id);
 }

@@ -1,6 +1,5 @@
 #include "TraceCapture.h"
 
-
 #include "support/Trace.h"
 
 namespace {
@@ -22,8 +21,8 @@ public:
     explicit ScratchKey(const wchar_t* name)
         : path(std::wstring(L"Software\\ServicesTraceTest-") + name + L"-" + std::to_wstring(GetCurrentProcessId()))
     {
-        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr);
+        RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
     }
     ~ScratchKey()
     {
@@ -152,8 +151,8 @@ testing::AssertionResult SetModuleTraceSwitch(const ServicesHost& host, TraceCap
     const size_t lines = capture.Containing(L"ServicesDeInit refused").size();
     capture.Clear();
     if (lines != (on ? 1u : 0u))
-        return testing::AssertionFailure() << "services.dll wrote " << lines << " line(s) for a refused ServicesDeInit "
-                                           << "with its trace switched " << (on ? "on" : "off")
-                                           << ": it read its switch before";
+        return testing::AssertionFailure()
+               << "services.dll wrote " << lines << " line(s) for a refused ServicesDeInit "
+               << "with its trace switched " << (on ? "on" : "off") << ": it read its switch before";
     return testing::AssertionSuccess();
 }

@@ -13,7 +13,8 @@
 namespace {
 
 // The module's side of the sequence that mshost.dll's MsDriveBlock runs.
-MsBlockDrive DriveFromModule(CMemBlock* block) {
+MsBlockDrive DriveFromModule(CMemBlock* block)
+{
     MsBlockDrive r = {};
     uint32_t& drift = r.stackDrift;
     r.alloc = CHECKED_CALL(drift, block->Alloc(16, 5, 0, 0));
@@ -23,7 +24,8 @@ MsBlockDrive DriveFromModule(CMemBlock* block) {
     auto* data = static_cast<uint8_t*>(CHECKED_CALL(drift, block->Lock()));
     if (data) {
         r.lockedZeroed = 1;
-        for (int i = 0; i < 16; ++i) r.lockedZeroed &= data[i] == 0;
+        for (int i = 0; i < 16; ++i)
+            r.lockedZeroed &= data[i] == 0;
     }
     void* base = nullptr;
     void* part1 = nullptr;
@@ -35,7 +37,8 @@ MsBlockDrive DriveFromModule(CMemBlock* block) {
     CHECKED_VOID_CALL(drift, block->Fill(0x1A5));
     if (data) {
         r.filled = 1;
-        for (int i = 0; i < 16; ++i) r.filled &= data[i] == 0xA5;
+        for (int i = 0; i < 16; ++i)
+            r.filled &= data[i] == 0xA5;
     }
     r.reallocLocked = CHECKED_CALL(drift, block->ReAlloc(32, 0));
     r.unlockOuter = CHECKED_CALL(drift, block->Unlock());
@@ -46,7 +49,8 @@ MsBlockDrive DriveFromModule(CMemBlock* block) {
     auto* grown = static_cast<uint8_t*>(CHECKED_CALL(drift, block->Lock()));
     if (grown) {
         r.grownKeptAndZeroed = 1;
-        for (int i = 0; i < 32; ++i) r.grownKeptAndZeroed &= grown[i] == (i < 16 ? 0xA5 : 0);
+        for (int i = 0; i < 32; ++i)
+            r.grownKeptAndZeroed &= grown[i] == (i < 16 ? 0xA5 : 0);
     }
     r.unlockGrown = CHECKED_CALL(drift, block->Unlock());
     r.freed = CHECKED_CALL(drift, block->Free());
@@ -57,7 +61,8 @@ MsBlockDrive DriveFromModule(CMemBlock* block) {
     return r;
 }
 
-void ExpectBlockContract(const MsBlockDrive& r, const char* who) {
+void ExpectBlockContract(const MsBlockDrive& r, const char* who)
+{
     SCOPED_TRACE(who);
     EXPECT_EQ(0, r.alloc) << "Alloc(16, 5) succeeds";
     EXPECT_EQ(16u, r.size) << "GetSize after Alloc";
@@ -89,7 +94,8 @@ void ExpectBlockContract(const MsBlockDrive& r, const char* who) {
 
 }  // namespace
 
-TEST(BlockTable, BothCompilersCallBothCompilersBlocks) {
+TEST(BlockTable, BothCompilersCallBothCompilersBlocks)
+{
     MsHost host;
     ASSERT_TRUE(host.Loaded()) << "mshost.dll beside the test program, with its exports";
 

@@ -9,12 +9,12 @@
 // framing, command sizes, page structure, and the raster data stream of every
 // RASTER command decoded row by row. Collects what the job asked for.
 struct JobSummary {
-    std::map<uint16_t, int> commands;           // count per command code
-    int rasterLines = 0;                        // lines printed by RASTER and REPEAT
+    std::map<uint16_t, int> commands;  // count per command code
+    int rasterLines = 0;               // lines printed by RASTER and REPEAT
     int skippedLines = 0;
     std::vector<std::array<int8_t, 3>> alignments;  // set B, set A, set C
     std::vector<uint8_t> serviceActions;
-    int managementRequests = 0;                 // ESC "&b" ... "W" requests
+    int managementRequests = 0;  // ESC "&b" ... "W" requests
 };
 
 // Empty when the job is well-formed; otherwise what is wrong and at which offset.

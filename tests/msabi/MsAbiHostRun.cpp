@@ -50,10 +50,12 @@ struct Session {
 };
 
 // "Y Alignment" set beforehand to a value no choice gives, so that the run must store it.
-bool PresetYAlignment(const std::wstring& printerName) {
+bool PresetYAlignment(const std::wstring& printerName)
+{
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &admin)) return false;
+    if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, &admin))
+        return false;
     DWORD unchosen = 0x7777;
     DWORD status = SetPrinterDataW(printer, const_cast<wchar_t*>(L"Y Alignment"), REG_DWORD,
                                    reinterpret_cast<BYTE*>(&unchosen), sizeof unchosen);
@@ -61,28 +63,33 @@ bool PresetYAlignment(const std::wstring& printerName) {
     return status == ERROR_SUCCESS;
 }
 
-DWORD ReadYAlignment(const std::wstring& printerName, DWORD* status) {
+DWORD ReadYAlignment(const std::wstring& printerName, DWORD* status)
+{
     HANDLE printer = nullptr;
     DWORD value = 0, type = 0, needed = 0;
-    *status = OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr) ? ERROR_SUCCESS
-                                                                                        : GetLastError();
+    *status =
+        OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr) ? ERROR_SUCCESS : GetLastError();
     if (printer) {
-        *status = GetPrinterDataW(printer, const_cast<wchar_t*>(L"Y Alignment"), &type,
-                                  reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
-        if (*status == ERROR_SUCCESS && type != REG_DWORD) *status = ERROR_INVALID_DATATYPE;
+        *status = GetPrinterDataW(printer, const_cast<wchar_t*>(L"Y Alignment"), &type, reinterpret_cast<BYTE*>(&value),
+                                  sizeof value, &needed);
+        if (*status == ERROR_SUCCESS && type != REG_DWORD)
+            *status = ERROR_INVALID_DATATYPE;
         ClosePrinter(printer);
     }
     return value;
 }
 
-std::vector<uint8_t> CleanStream() {
+std::vector<uint8_t> CleanStream()
+{
     HMODULE resources = LoadLibraryExW(BesideTestProgram(L"svcres.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     std::vector<uint8_t> bytes;
-    if (!resources) return bytes;
+    if (!resources)
+        return bytes;
     HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(IDR_STREAM_CLEAN), MAKEINTRESOURCEW(RT_PRINTER_STREAM));
     HGLOBAL loaded = found ? LoadResource(resources, found) : nullptr;
     auto* data = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
-    if (data) bytes.assign(data, data + SizeofResource(resources, found));
+    if (data)
+        bytes.assign(data, data + SizeofResource(resources, found));
     FreeLibrary(resources);
     return bytes;
 }
@@ -90,24 +97,30 @@ std::vector<uint8_t> CleanStream() {
 // Keeps a copy of the run's jobs in the jobs folder's "msabi-run" (job-1.prn,
 // ...), so that the test command can compare the runs of x86 and x64 byte for
 // byte. True when every file was written.
-bool KeepJobs(const std::vector<std::vector<uint8_t>>& jobs) {
+bool KeepJobs(const std::vector<std::vector<uint8_t>>& jobs)
+{
     const std::wstring folder = PrintedJobs::Directory() + L"\\msabi-run";
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::wstring path = folder + L"\\job-" + std::to_wstring(i + 1) + L".prn";
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return false;
+        HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
         DWORD written = 0;
         const BOOL ok = WriteFile(file, jobs[i].data(), static_cast<DWORD>(jobs[i].size()), &written, nullptr);
         CloseHandle(file);
-        if (!ok || written != jobs[i].size()) return false;
+        if (!ok || written != jobs[i].size())
+            return false;
     }
     return true;
 }
 
 }  // namespace
 
-TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
+TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi)
+{
     const std::wstring printer = VirtualPrinterName();
     ASSERT_FALSE(printer.empty()) << "the prefix has a default printer";
     InstalledRenderer renderer(printer);
@@ -156,7 +169,8 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         EXPECT_EQ(h.servicesModule, h.outInstance) << "ServicesInit hands back the module's own instance";
         EXPECT_EQ(h.proxyExport, h.outDialogProc) << "the dialog procedure is the ServicesProxy export";
         EXPECT_NE(0u, h.outPage) << "a page";
-        EXPECT_NE(0u, h.recordModule) << "the module loaded the resource DLL into the module field of the host's record";
+        EXPECT_NE(0u, h.recordModule)
+            << "the module loaded the resource DLL into the module field of the host's record";
         EXPECT_EQ(h.expectedTemplate, h.outTemplate) << "the template is dialog 206 of that resource DLL";
         EXPECT_NE(0u, h.outTemplate);
         EXPECT_NE(-1, h.sheetResult) << "PropertySheetW ran the page; last error " << h.sheetLastError;
@@ -198,9 +212,8 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         EXPECT_EQ(0u, r.destroyed) << "the renderer lives as long as the page";
 
         // Pattern page (kind 1), check page (kind 3); the value job (kind 4) has no page.
-        const uint32_t expectedCalls[MS_SCP_POSITIONS] = {0,  2, 2, 2, 2, 2, 540 + 723, 10 + 1, 0, 0, 0, 11, 0,
-                                                          3,  3, 0, 0, 0, 0, 0, 0,         0,      0, 0, 0, 0,
-                                                          20};
+        const uint32_t expectedCalls[MS_SCP_POSITIONS] = {0, 2, 2, 2, 2, 2, 540 + 723, 10 + 1, 0, 0, 0, 11, 0, 3,
+                                                          3, 0, 0, 0, 0, 0, 0,         0,      0, 0, 0, 0,  20};
         for (int position = 1; position < MS_SCP_POSITIONS; ++position)
             EXPECT_EQ(expectedCalls[position], r.calls[position]) << "calls of table position " << position;
 
@@ -212,9 +225,19 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
             std::vector<int32_t> progress;
         };
         const PageCase pages[] = {
-            {"three-set page", {0, 1, 0, 1, 2}, 540, 10, 1970, 11,
+            {"three-set page",
+             {0, 1, 0, 1, 2},
+             540,
+             10,
+             1970,
+             11,
              {800, 900, 1500, 2000, 2100, 2300, 2400, 2700, 2800}},
-            {"check page", {0, 1, 0, 1, 0}, 723, 1, 300, 0,
+            {"check page",
+             {0, 1, 0, 1, 0},
+             723,
+             1,
+             300,
+             0,
              {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750}},
         };
         for (int i = 0; i < 2; ++i) {
@@ -248,8 +271,8 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
             {0, held, 0}, {VALUE_B, int8_t(VALUE_A + held), VALUE_C}, {VALUE_B, int8_t(VALUE_A + held), VALUE_C}};
         ASSERT_EQ(3u, r.alignmentCount);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(expectedAlignments[i], (std::array<int8_t, 3>{r.alignments[i].setB, r.alignments[i].setA,
-                                                                     r.alignments[i].setC}))
+            EXPECT_EQ(expectedAlignments[i],
+                      (std::array<int8_t, 3>{r.alignments[i].setB, r.alignments[i].setA, r.alignments[i].setC}))
                 << "SetAlignment call " << i;
     }
     {
@@ -259,8 +282,19 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
             int slot;
             int32_t answer;
         };
-        for (const AnswerCase& c : {AnswerCase{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {8, 0}, {9, 0},
-                                    {10, 1}, {11, 0}, {12, 0}, {13, 1}, {14, 1}})
+        for (const AnswerCase& c : {AnswerCase{1, 0},
+                                    {2, 0},
+                                    {3, 0},
+                                    {4, 0},
+                                    {5, 0},
+                                    {6, 0},
+                                    {8, 0},
+                                    {9, 0},
+                                    {10, 1},
+                                    {11, 0},
+                                    {12, 0},
+                                    {13, 1},
+                                    {14, 1}})
             EXPECT_EQ(c.answer, r.answers[c.slot]) << "answer of sink slot " << c.slot;
         EXPECT_EQ(0u, r.answerMismatches) << "no sink answer differed from the expected one at any call";
         EXPECT_EQ(0u, r.headerMismatches) << "the sink writes each packet header into the 4 reserved bytes";
@@ -285,7 +319,8 @@ TEST(MsAbiHostRun, PageAlignmentCleanAndDeInitAcrossTheAbi) {
         EXPECT_EQ(static_cast<DWORD>(-24), s.yAlignment) << "\"Y Alignment\" holds the set A choice";
         ASSERT_EQ(4u, s.jobs.size()) << "pattern page, values, check page, clean";
         JobSummary summary[4];
-        for (int i = 0; i < 4; ++i) EXPECT_EQ("", CheckJob(s.jobs[i], &summary[i])) << "job " << i << " is well-formed";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ("", CheckJob(s.jobs[i], &summary[i])) << "job " << i << " is well-formed";
 
         using Alignments = std::vector<std::array<int8_t, 3>>;
         const Alignments chosen = {{VALUE_B, int8_t(VALUE_A + MS_HELD_CORRECTION), VALUE_C}};

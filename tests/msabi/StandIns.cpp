@@ -4,15 +4,18 @@
 
 #include <vector>
 
-std::wstring BesideTestProgram(const wchar_t* fileName) {
+std::wstring BesideTestProgram(const wchar_t* fileName)
+{
     wchar_t self[MAX_PATH];
     DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path(self, length);
     return path.substr(0, path.find_last_of(L"\\/") + 1) + fileName;
 }
 
-MsHost::MsHost() : module(LoadLibraryW(BesideTestProgram(L"mshost.dll").c_str())) {
-    if (!module) return;
+MsHost::MsHost() : module(LoadLibraryW(BesideTestProgram(L"mshost.dll").c_str()))
+{
+    if (!module)
+        return;
     init = reinterpret_cast<MsHostInitFn>(GetProcAddress(module, "MsHostInit"));
     runSheet = reinterpret_cast<MsHostRunSheetFn>(GetProcAddress(module, "MsHostRunSheet"));
     deInit = reinterpret_cast<MsHostDeInitFn>(GetProcAddress(module, "MsHostDeInit"));
@@ -22,15 +25,19 @@ MsHost::MsHost() : module(LoadLibraryW(BesideTestProgram(L"mshost.dll").c_str())
     driveBlock = reinterpret_cast<MsDriveBlockFn>(GetProcAddress(module, "MsDriveBlock"));
 }
 
-MsHost::~MsHost() {
-    if (module) FreeLibrary(module);
+MsHost::~MsHost()
+{
+    if (module)
+        FreeLibrary(module);
 }
 
-bool MsHost::Loaded() const {
+bool MsHost::Loaded() const
+{
     return init && runSheet && deInit && report && createBlock && destroyBlock && driveBlock;
 }
 
-InstalledRenderer::InstalledRenderer(const std::wstring& printerName) {
+InstalledRenderer::InstalledRenderer(const std::wstring& printerName)
+{
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<wchar_t*>(printerName.c_str()), &printer, nullptr)) {
         failure = L"OpenPrinterW failed";
@@ -54,10 +61,14 @@ InstalledRenderer::InstalledRenderer(const std::wstring& printerName) {
         return;
     }
     module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (module) report = reinterpret_cast<GetRendererReportFn>(GetProcAddress(module, "GetRendererReport"));
-    if (!report) failure = L"loading " + path + L" failed";
+    if (module)
+        report = reinterpret_cast<GetRendererReportFn>(GetProcAddress(module, "GetRendererReport"));
+    if (!report)
+        failure = L"loading " + path + L" failed";
 }
 
-InstalledRenderer::~InstalledRenderer() {
-    if (module) FreeLibrary(module);
+InstalledRenderer::~InstalledRenderer()
+{
+    if (module)
+        FreeLibrary(module);
 }

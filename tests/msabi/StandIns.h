@@ -44,8 +44,8 @@ public:
 
     bool Loaded() const { return report != nullptr; }
 
-    std::wstring path;        // where it was installed, empty on failure
-    std::wstring failure;     // what went wrong, for the test's message
+    std::wstring path;     // where it was installed, empty on failure
+    std::wstring failure;  // what went wrong, for the test's message
     HMODULE module = nullptr;
     GetRendererReportFn report = nullptr;
 };

@@ -46,16 +46,14 @@ static_assert(offsetof(HostPageParams, hostObject) == 8 && offsetof(HostPagePara
                   sizeof(HostPageParams::hostObject) == 8,
               "parameter record: a pointer-sized host object at 8, printer name at 24");
 static_assert(offsetof(IHostDriverSettingsVtbl, QueryInterface) == 0 &&
-                  offsetof(IHostDriverSettingsVtbl, AddRef) == 8 &&
-                  offsetof(IHostDriverSettingsVtbl, Release) == 16 &&
+                  offsetof(IHostDriverSettingsVtbl, AddRef) == 8 && offsetof(IHostDriverSettingsVtbl, Release) == 16 &&
                   offsetof(IHostDriverSettingsVtbl, GetDriverSetting) == 24,
               "settings interface: slots 0 to 3");
 static_assert(offsetof(CPacketSink, fixedA) == 8 && offsetof(CPacketSink, buffer) == 16 &&
                   offsetof(CPacketSink, dataStopped) == 24 && offsetof(CPacketSink, flushMode) == 28 &&
                   offsetof(CPacketSink, startValue) == 32,
               "packet sink fields follow the table");
-static_assert(offsetof(CSpoolerSink, fixedB) == 40 && offsetof(CSpoolerSink, job) == 48 &&
-                  sizeof(CSpoolerSink) == 56,
+static_assert(offsetof(CSpoolerSink, fixedB) == 40 && offsetof(CSpoolerSink, job) == 48 && sizeof(CSpoolerSink) == 56,
               "spooler sink: fixedB at 40 (not in the base's padding), job at 48, 56 bytes");
 static_assert(offsetof(CDriverFileLoader, printer) == 8 && sizeof(CDriverFileLoader) == 16,
               "file loader: table, then the printer handle");
@@ -74,16 +72,14 @@ static_assert(sizeof(CMemBlock) == 20, "block: table pointer then four fields");
 static_assert(offsetof(HostPageParams, hostObject) == 4 && offsetof(HostPageParams, printerName) == 12,
               "parameter record: host object at 4, printer name at 12");
 static_assert(offsetof(IHostDriverSettingsVtbl, QueryInterface) == 0 &&
-                  offsetof(IHostDriverSettingsVtbl, AddRef) == 4 &&
-                  offsetof(IHostDriverSettingsVtbl, Release) == 8 &&
+                  offsetof(IHostDriverSettingsVtbl, AddRef) == 4 && offsetof(IHostDriverSettingsVtbl, Release) == 8 &&
                   offsetof(IHostDriverSettingsVtbl, GetDriverSetting) == 12,
               "settings interface: slots 0 to 3");
 static_assert(offsetof(CPacketSink, fixedA) == 4 && offsetof(CPacketSink, buffer) == 8 &&
                   offsetof(CPacketSink, dataStopped) == 12 && offsetof(CPacketSink, flushMode) == 16 &&
                   offsetof(CPacketSink, startValue) == 20,
               "packet sink fields follow the table");
-static_assert(offsetof(CSpoolerSink, fixedB) == 24 && offsetof(CSpoolerSink, job) == 28 &&
-                  sizeof(CSpoolerSink) == 32,
+static_assert(offsetof(CSpoolerSink, fixedB) == 24 && offsetof(CSpoolerSink, job) == 28 && sizeof(CSpoolerSink) == 32,
               "spooler sink: fixedB at 24, job at 28, 32 bytes");
 static_assert(offsetof(CDriverFileLoader, printer) == 4 && sizeof(CDriverFileLoader) == 8,
               "file loader: table, then the printer handle");
@@ -109,16 +105,19 @@ static_assert(std::is_trivially_copyable_v<PlaneFormatsRecord>, "passed by value
 static_assert(std::is_same_v<decltype(std::declval<CMemBlock&>().Unlock()), BOOL> &&
                   std::is_same_v<decltype(std::declval<CMemBlock&>().IsValid()), BOOL>,
               "block booleans are 32-bit");
-static_assert(std::is_same_v<std::invoke_result_t<SinkPullCallback, void*, uint8_t*, DWORD, DWORD*, void*, DWORD*>, int>,
-              "the pull callback answers an int");
+static_assert(
+    std::is_same_v<std::invoke_result_t<SinkPullCallback, void*, uint8_t*, DWORD, DWORD*, void*, DWORD*>, int>,
+    "the pull callback answers an int");
 
 // The slot of a pointer to a virtual member function (GCC: 1 + byte offset).
 template <typename Pmf>
-long SlotOf(Pmf member) {
+long SlotOf(Pmf member)
+{
     static_assert(sizeof(Pmf) == 2 * sizeof(uintptr_t), "GCC member pointer: address word and adjustment");
     uintptr_t words[2];
     std::memcpy(words, &member, sizeof words);
-    if (words[1] != 0 || (words[0] & 1) == 0) return -1;  // not a virtual of this class's own table
+    if (words[1] != 0 || (words[0] & 1) == 0)
+        return -1;  // not a virtual of this class's own table
     return static_cast<long>((words[0] - 1) / sizeof(void*));
 }
 
@@ -128,23 +127,30 @@ struct SlotCase {
     long expected;
 };
 
-#define SLOT(Class, Member, slot) SlotCase{#Class "::" #Member, SlotOf(&Class::Member), slot}
+#define SLOT(Class, Member, slot)                         \
+    SlotCase                                              \
+    {                                                     \
+#Class "::" #Member, SlotOf(&Class::Member), slot \
+    }
 
-void ExpectSlots(std::initializer_list<SlotCase> cases) {
+void ExpectSlots(std::initializer_list<SlotCase> cases)
+{
     for (const SlotCase& c : cases)
         EXPECT_EQ(c.expected, c.actual) << c.member << " must sit in slot " << c.expected;
 }
 
 }  // namespace
 
-TEST(TableLayout, MemBlockHasTheHostsTenSlots) {
+TEST(TableLayout, MemBlockHasTheHostsTenSlots)
+{
     ExpectSlots({SLOT(CMemBlock, Alloc, 0), SLOT(CMemBlock, Free, 1), SLOT(CMemBlock, GetTracker, 2),
                  SLOT(CMemBlock, GetSize, 3), SLOT(CMemBlock, Lock, 4), SLOT(CMemBlock, LockParts, 5),
                  SLOT(CMemBlock, ReAlloc, 6), SLOT(CMemBlock, Fill, 7), SLOT(CMemBlock, Unlock, 8),
                  SLOT(CMemBlock, IsValid, 9)});
 }
 
-TEST(TableLayout, SinkTablesHaveFifteenSlotsInTheRendererOrder) {
+TEST(TableLayout, SinkTablesHaveFifteenSlotsInTheRendererOrder)
+{
     ExpectSlots({SLOT(COutputSink, DeletingDestructor, 0), SLOT(COutputSink, SendDataFrom, 1),
                  SLOT(COutputSink, SendData, 2), SLOT(COutputSink, SendCommand, 3), SLOT(COutputSink, Fixed4, 4),
                  SLOT(COutputSink, Start, 5), SLOT(COutputSink, Fixed6, 6), SLOT(COutputSink, EnterFlushMode, 7),
@@ -164,22 +170,38 @@ TEST(TableLayout, SinkTablesHaveFifteenSlotsInTheRendererOrder) {
                  SLOT(CSpoolerSink, FlushRaw, 14)});
 }
 
-TEST(TableLayout, ScpManagerHasTwentySevenPositions) {
-    ExpectSlots({SLOT(IScpManager, DeletingDestructor, 0), SLOT(IScpManager, BeginJob, 1),
-                 SLOT(IScpManager, EndJob, 2), SLOT(IScpManager, OpenPage, 3), SLOT(IScpManager, ClosePage, 4),
-                 SLOT(IScpManager, SetPlaneFormats, 5), SLOT(IScpManager, WriteRasterLine, 6),
-                 SLOT(IScpManager, SkipLines, 7), SLOT(IScpManager, Unused8, 8), SLOT(IScpManager, Unused9, 9),
-                 SLOT(IScpManager, Unused10, 10), SLOT(IScpManager, StartBlock, 11),
-                 SLOT(IScpManager, Unused12, 12), SLOT(IScpManager, SetAlignment, 13),
-                 SLOT(IScpManager, GetAlignment, 14), SLOT(IScpManager, Unused15, 15),
-                 SLOT(IScpManager, Unused16, 16), SLOT(IScpManager, Unused17, 17),
-                 SLOT(IScpManager, Unused18, 18), SLOT(IScpManager, Unused19, 19),
-                 SLOT(IScpManager, Unused20, 20), SLOT(IScpManager, Unused21, 21),
-                 SLOT(IScpManager, Unused22, 22), SLOT(IScpManager, Unused23, 23),
-                 SLOT(IScpManager, Unused24, 24), SLOT(IScpManager, Unused25, 25),
+TEST(TableLayout, ScpManagerHasTwentySevenPositions)
+{
+    ExpectSlots({SLOT(IScpManager, DeletingDestructor, 0),
+                 SLOT(IScpManager, BeginJob, 1),
+                 SLOT(IScpManager, EndJob, 2),
+                 SLOT(IScpManager, OpenPage, 3),
+                 SLOT(IScpManager, ClosePage, 4),
+                 SLOT(IScpManager, SetPlaneFormats, 5),
+                 SLOT(IScpManager, WriteRasterLine, 6),
+                 SLOT(IScpManager, SkipLines, 7),
+                 SLOT(IScpManager, Unused8, 8),
+                 SLOT(IScpManager, Unused9, 9),
+                 SLOT(IScpManager, Unused10, 10),
+                 SLOT(IScpManager, StartBlock, 11),
+                 SLOT(IScpManager, Unused12, 12),
+                 SLOT(IScpManager, SetAlignment, 13),
+                 SLOT(IScpManager, GetAlignment, 14),
+                 SLOT(IScpManager, Unused15, 15),
+                 SLOT(IScpManager, Unused16, 16),
+                 SLOT(IScpManager, Unused17, 17),
+                 SLOT(IScpManager, Unused18, 18),
+                 SLOT(IScpManager, Unused19, 19),
+                 SLOT(IScpManager, Unused20, 20),
+                 SLOT(IScpManager, Unused21, 21),
+                 SLOT(IScpManager, Unused22, 22),
+                 SLOT(IScpManager, Unused23, 23),
+                 SLOT(IScpManager, Unused24, 24),
+                 SLOT(IScpManager, Unused25, 25),
                  SLOT(IScpManager, SetProgress, 26)});
 }
 
-TEST(TableLayout, FileLoaderDestructorIsSlotZero) {
+TEST(TableLayout, FileLoaderDestructorIsSlotZero)
+{
     ExpectSlots({SLOT(CDriverFileLoader, DeletingDestructor, 0)});
 }

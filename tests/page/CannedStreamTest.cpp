@@ -143,15 +143,19 @@ protected:
         HMODULE self = GetModuleHandleW(nullptr);
         patches.emplace_back(new ImportPatch(self, "winspool.drv", "OpenPrinterW", reinterpret_cast<void*>(LogOpen)));
         realOpen = patches.back()->Original<decltype(realOpen)>();
-        patches.emplace_back(new ImportPatch(self, "winspool.drv", "StartDocPrinterW", reinterpret_cast<void*>(LogStartDoc)));
+        patches.emplace_back(
+            new ImportPatch(self, "winspool.drv", "StartDocPrinterW", reinterpret_cast<void*>(LogStartDoc)));
         realStartDoc = patches.back()->Original<decltype(realStartDoc)>();
-        patches.emplace_back(new ImportPatch(self, "winspool.drv", "StartPagePrinter", reinterpret_cast<void*>(LogStartPage)));
+        patches.emplace_back(
+            new ImportPatch(self, "winspool.drv", "StartPagePrinter", reinterpret_cast<void*>(LogStartPage)));
         realStartPage = patches.back()->Original<decltype(realStartPage)>();
         patches.emplace_back(new ImportPatch(self, "winspool.drv", "WritePrinter", reinterpret_cast<void*>(LogWrite)));
         realWrite = patches.back()->Original<decltype(realWrite)>();
-        patches.emplace_back(new ImportPatch(self, "winspool.drv", "EndPagePrinter", reinterpret_cast<void*>(LogEndPage)));
+        patches.emplace_back(
+            new ImportPatch(self, "winspool.drv", "EndPagePrinter", reinterpret_cast<void*>(LogEndPage)));
         realEndPage = patches.back()->Original<decltype(realEndPage)>();
-        patches.emplace_back(new ImportPatch(self, "winspool.drv", "EndDocPrinter", reinterpret_cast<void*>(LogEndDoc)));
+        patches.emplace_back(
+            new ImportPatch(self, "winspool.drv", "EndDocPrinter", reinterpret_cast<void*>(LogEndDoc)));
         realEndDoc = patches.back()->Original<decltype(realEndDoc)>();
         patches.emplace_back(new ImportPatch(self, "winspool.drv", "ClosePrinter", reinterpret_cast<void*>(LogClose)));
         realClose = patches.back()->Original<decltype(realClose)>();
@@ -204,17 +208,16 @@ TEST_P(CannedStreamJob, ReachesThePrinterByteForByteAsOneNamedRawJob)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CannedStreamJob,
-    testing::Values(NamedStream{"CleanOfTheDriver", L"svcres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN, L"Clean"},
-                    NamedStream{"PrimeOfTheDriver", L"svcres.dll", IDR_STREAM_PRIME, IDS_DOC_PRIME, L"Prime"},
-                    // The DLL lacks string 404 and has its own string 400.
-                    NamedStream{"MissingNameTakesString400", L"pagetestres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN,
-                                L"Routine care"},
-                    // String 405 has 67 characters; the buffer takes 61.
-                    NamedStream{"LongNameIsCut", L"pagetestres.dll", IDR_STREAM_PRIME, IDS_DOC_PRIME,
-                                L"Prime the print cartridges of the printer, then print one tes"},
-                    // No strings at all.
-                    NamedStream{"NoStringsGiveBuiltInName", L"pagebareres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN,
-                                L"Maintenance"}),
+    testing::Values(
+        NamedStream{"CleanOfTheDriver", L"svcres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN, L"Clean"},
+        NamedStream{"PrimeOfTheDriver", L"svcres.dll", IDR_STREAM_PRIME, IDS_DOC_PRIME, L"Prime"},
+        // The DLL lacks string 404 and has its own string 400.
+        NamedStream{"MissingNameTakesString400", L"pagetestres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN, L"Routine care"},
+        // String 405 has 67 characters; the buffer takes 61.
+        NamedStream{"LongNameIsCut", L"pagetestres.dll", IDR_STREAM_PRIME, IDS_DOC_PRIME,
+                    L"Prime the print cartridges of the printer, then print one tes"},
+        // No strings at all.
+        NamedStream{"NoStringsGiveBuiltInName", L"pagebareres.dll", IDR_STREAM_CLEAN, IDS_DOC_CLEAN, L"Maintenance"}),
     [](const testing::TestParamInfo<NamedStream>& info) { return info.param.name; });
 
 TEST_F(CannedStream, MissingStreamTouchesNoPrinter)
@@ -279,8 +282,8 @@ TEST_F(CannedStream, WriteThatFailsOrTakesNothingAbortsTheJob)
     TestHostRecords records(L"pagetestres.dll");
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
-    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
-                                              "AbortPrinter", "ClosePrinter"};
+    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter",
+                                              "WritePrinter", "AbortPrinter",     "ClosePrinter"};
     for (WriteAnswer answer : {WriteAnswer::Fail, WriteAnswer::Nothing}) {
         calls.clear();
         page->lastFailure.Clear();
@@ -313,8 +316,13 @@ TEST_F(CannedStream, StreamThatIsNotAWholeSequenceOfPacketsIsNotSent)
     const struct {
         int id;
         const char* what;
-    } broken[] = {{501, "empty"}, {502, "one byte"}, {503, "a cut-off header"}, {504, "a cut-off payload"},
-                  {505, "a byte after the last packet"}, {506, "no packet mark"}, {507, "an unknown packet type"}};
+    } broken[] = {{501, "empty"},
+                  {502, "one byte"},
+                  {503, "a cut-off header"},
+                  {504, "a cut-off payload"},
+                  {505, "a byte after the last packet"},
+                  {506, "no packet mark"},
+                  {507, "an unknown packet type"}};
     PrintedJobs jobs;
     for (const auto& stream : broken) {
         page->lastFailure.Clear();
@@ -363,17 +371,18 @@ TEST_P(DefaultJobs, SendTheirCannedStream)
 
 INSTANTIATE_TEST_SUITE_P(
     Base, DefaultJobs,
-    testing::Values(
-        DefaultJob{"Clean", L"svcres.dll", [](ProbePage& p) { return p.DefaultCleanJob(); }, IDR_STREAM_CLEAN, L"Clean"},
-        DefaultJob{"Prime", L"svcres.dll", [](ProbePage& p) { return p.DefaultPrimeJob(); }, IDR_STREAM_PRIME, L"Prime"},
-        DefaultJob{"AlignmentWithoutStream", L"svcres.dll", [](ProbePage& p) { return p.DefaultAlignmentJob(); }, 0,
-                   nullptr},
-        DefaultJob{"AccuracyWithoutStream", L"svcres.dll", [](ProbePage& p) { return p.DefaultAccuracyJob(); }, 0,
-                   nullptr},
-        DefaultJob{"Alignment", L"svcpmlres.dll", [](ProbePage& p) { return p.DefaultAlignmentJob(); },
-                   IDR_STREAM_ALIGNMENT, L"Alignment"},
-        DefaultJob{"Accuracy", L"svcpmlres.dll", [](ProbePage& p) { return p.DefaultAccuracyJob(); },
-                   IDR_STREAM_ACCURACY, L"Accuracy"}),
+    testing::Values(DefaultJob{"Clean", L"svcres.dll", [](ProbePage& p) { return p.DefaultCleanJob(); },
+                               IDR_STREAM_CLEAN, L"Clean"},
+                    DefaultJob{"Prime", L"svcres.dll", [](ProbePage& p) { return p.DefaultPrimeJob(); },
+                               IDR_STREAM_PRIME, L"Prime"},
+                    DefaultJob{"AlignmentWithoutStream", L"svcres.dll",
+                               [](ProbePage& p) { return p.DefaultAlignmentJob(); }, 0, nullptr},
+                    DefaultJob{"AccuracyWithoutStream", L"svcres.dll",
+                               [](ProbePage& p) { return p.DefaultAccuracyJob(); }, 0, nullptr},
+                    DefaultJob{"Alignment", L"svcpmlres.dll", [](ProbePage& p) { return p.DefaultAlignmentJob(); },
+                               IDR_STREAM_ALIGNMENT, L"Alignment"},
+                    DefaultJob{"Accuracy", L"svcpmlres.dll", [](ProbePage& p) { return p.DefaultAccuracyJob(); },
+                               IDR_STREAM_ACCURACY, L"Accuracy"}),
     [](const testing::TestParamInfo<DefaultJob>& info) { return info.param.name; });
 
 TEST_F(CannedStream, HostPageCleansAndPrimesWithTheCannedStreams)

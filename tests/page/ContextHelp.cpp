@@ -147,10 +147,7 @@ protected:
         return info;
     }
 
-    BOOL F1(HELPINFO& info)
-    {
-        return page->PageDialogProc(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-    }
+    BOOL F1(HELPINFO& info) { return page->PageDialogProc(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)); }
 
     BOOL RightClick(HWND clicked, POINT at)
     {
@@ -450,7 +447,8 @@ TEST_F(HtmlContextHelp, TheViewerIsTheSystemDirectorysOwn)
     HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
     EXPECT_EQ(TRUE, F1(info));
     ASSERT_EQ(1u, route.loads.size()) << "hhctrl.ocx is loaded once for the request";
-    EXPECT_EQ(HtmlHelpRoute::SystemViewerPath(), route.loads[0].path) << "by its full path in the system directory, never searched";
+    EXPECT_EQ(HtmlHelpRoute::SystemViewerPath(), route.loads[0].path)
+        << "by its full path in the system directory, never searched";
     EXPECT_EQ(static_cast<DWORD>(LOAD_WITH_ALTERED_SEARCH_PATH), route.loads[0].flags)
         << "its own imports looked for beside it first";
     const HMODULE viewer = GetModuleHandleW(HtmlHelpRoute::SystemViewerPath().c_str());

@@ -158,13 +158,12 @@ TEST_P(BrokenPage, IsNotValid)
     EXPECT_EQ(1, page->IsPageValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, BrokenPage,
-    testing::Values(FieldBreak{"NoResources", [](CServicesPage& p) { p.resources = nullptr; }},
-                    FieldBreak{"NoPrinterName", [](CServicesPage& p) { p.printerName = nullptr; }},
-                    FieldBreak{"NameLengthDiffers", [](CServicesPage& p) { p.nameLength += 1; }},
-                    FieldBreak{"NoHostInterface", [](CServicesPage& p) { p.host = nullptr; }},
-                    FieldBreak{"HostObjectZero", [](CServicesPage& p) { p.hostObject = 0; }}),
-    [](const testing::TestParamInfo<FieldBreak>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fields, BrokenPage,
+                         testing::Values(FieldBreak{"NoResources", [](CServicesPage& p) { p.resources = nullptr; }},
+                                         FieldBreak{"NoPrinterName", [](CServicesPage& p) { p.printerName = nullptr; }},
+                                         FieldBreak{"NameLengthDiffers", [](CServicesPage& p) { p.nameLength += 1; }},
+                                         FieldBreak{"NoHostInterface", [](CServicesPage& p) { p.host = nullptr; }},
+                                         FieldBreak{"HostObjectZero", [](CServicesPage& p) { p.hostObject = 0; }}),
+                         [](const testing::TestParamInfo<FieldBreak>& info) { return info.param.name; });
 
 }  // namespace

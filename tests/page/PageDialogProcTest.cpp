@@ -20,10 +20,7 @@ protected:
 
     // The page's window: a real dialog whose messages all go to the page.
     // The last error each posted message leaves is kept in errors.
-    ProbeRun Run(const std::vector<ProbePost>& posts)
-    {
-        return RunPage(page.get(), posts, &errors);
-    }
+    ProbeRun Run(const std::vector<ProbePost>& posts) { return RunPage(page.get(), posts, &errors); }
 
     static ProbeRun RunPage(ProbePage* target, const std::vector<ProbePost>& posts, std::vector<DWORD>* errors)
     {
@@ -50,8 +47,8 @@ protected:
 
 TEST_F(PageDialogProc, AnswersThePageMessages)
 {
-    ProbeRun run = Run({{WM_DESTROY, 0, 0}, {WM_NOTIFY, 0, 0}, {WM_INITDIALOG, 0, 1}, {WM_TIMER, 1, 0},
-                        {WM_SETFONT, 0, 0}});
+    ProbeRun run =
+        Run({{WM_DESTROY, 0, 0}, {WM_NOTIFY, 0, 0}, {WM_INITDIALOG, 0, 1}, {WM_TIMER, 1, 0}, {WM_SETFONT, 0, 0}});
     EXPECT_EQ(PROBE_STILL_OPEN, run.ended);
     EXPECT_EQ((std::vector<INT_PTR>{TRUE, TRUE, TRUE, FALSE, FALSE}), run.results)
         << "WM_DESTROY, WM_NOTIFY, WM_INITDIALOG: TRUE; anything else: FALSE";
@@ -124,8 +121,7 @@ TEST_F(PageDialogProc, FailedTaskIsToldAndLeavesThePageWindowOpen)
         user.ExpectMessageBox("Printer Services",
                               std::string(align ? "The print cartridges could not be aligned."
                                                 : "The print cartridges could not be cleaned.") +
-                                  "\n\nThe task could not be finished.\n\nWindows reports: " +
-                                  "File not found.",
+                                  "\n\nThe task could not be finished.\n\nWindows reports: " + "File not found.",
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         ProbeRun run = Run({Click(align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON), Click(IDC_NOTICE)});

@@ -16,6 +16,12 @@ void PageDeleter::operator()(CServicesPage* page) const
         page->DeletingDestructor(1);
 }
 
-ChainEntry::ChainEntry(CServicesPage* page) : page_(page) { SrvChainAdd(page); }
+ChainEntry::ChainEntry(CServicesPage* page) : page_(page)
+{
+    SrvChainAdd(page);
+}
 
-ChainEntry::~ChainEntry() { SrvChainRemove(page_); }
+ChainEntry::~ChainEntry()
+{
+    SrvChainRemove(page_);
+}

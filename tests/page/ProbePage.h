@@ -29,9 +29,7 @@ public:
 
     std::function<int(HWND)> alignTask = [](HWND) { return IDCANCEL; };
     std::function<int(HWND)> cleanTask = [](HWND) { return IDCANCEL; };
-    std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> otherCommand = [](HWND, UINT, WPARAM, LPARAM) {
-        return FALSE;
-    };
+    std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> otherCommand = [](HWND, UINT, WPARAM, LPARAM) { return FALSE; };
     std::vector<HWND> alignOwners, cleanOwners;
 
     // Every message that reached one of the five task dialog procedures.

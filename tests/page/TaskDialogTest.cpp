@@ -44,8 +44,7 @@ TEST_F(TaskDialog, EachDialogOfATaskReachesThePageAndIsRecordedInItsEntry)
     EXPECT_EQ(IDC_DONE, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, CleanResultThunk));
     ASSERT_FALSE(page->messages.empty());
     HWND first = page->messages.front().dialog;
-    EXPECT_EQ(first, SrvChainFindByPage(page.get())->dialogWindow)
-        << "the dialog stays recorded after it closed";
+    EXPECT_EQ(first, SrvChainFindByPage(page.get())->dialogWindow) << "the dialog stays recorded after it closed";
 
     EXPECT_EQ(IDC_PRIME, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, CleanResultThunk))
         << "the second dialog of a task must find its page as well";
@@ -63,8 +62,10 @@ TEST_F(TaskDialog, EachThunkForwardsToItsOwnProcedure)
     const struct {
         DLGPROC thunk;
         const char* procedure;
-    } thunks[] = {{AlignIntroThunk, "AlignIntroProc"},   {AlignSelectThunk, "AlignSelectProc"},
-                  {AlignResultThunk, "AlignResultProc"}, {CleanIntroThunk, "CleanIntroProc"},
+    } thunks[] = {{AlignIntroThunk, "AlignIntroProc"},
+                  {AlignSelectThunk, "AlignSelectProc"},
+                  {AlignResultThunk, "AlignResultProc"},
+                  {CleanIntroThunk, "CleanIntroProc"},
                   {CleanResultThunk, "CleanResultProc"}};
     for (const auto& t : thunks) {
         page->messages.clear();
@@ -93,8 +94,8 @@ TEST_F(TaskDialog, MessagesBeforeInitDialogFindNoPage)
     page->answers = {IDC_DONE};
     EXPECT_EQ(IDC_DONE, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, RecordingThunk));
 
-    auto init = std::find_if(thunkAnswers.begin(), thunkAnswers.end(),
-                             [](const auto& a) { return a.first == WM_INITDIALOG; });
+    auto init =
+        std::find_if(thunkAnswers.begin(), thunkAnswers.end(), [](const auto& a) { return a.first == WM_INITDIALOG; });
     ASSERT_NE(thunkAnswers.end(), init);
     bool setFont = false;
     for (auto a = thunkAnswers.begin(); a != init; ++a) {
@@ -177,8 +178,12 @@ TEST_F(TaskDialogProc, TaskButtonsEndTheDialogWithTheirId)
 
 TEST_F(TaskDialogProc, OtherCommandsLeaveTheDialogOpen)
 {
-    ProbeRun run = Run({Click(IDOK), Click(IDC_CLEAN_TEXT2), Click(IDC_DONE, BN_SETFOCUS),
-                        Click(IDCANCEL, BN_DOUBLECLICKED), {WM_INITDIALOG, 0, 0}, {WM_TIMER, 1, 0},
+    ProbeRun run = Run({Click(IDOK),
+                        Click(IDC_CLEAN_TEXT2),
+                        Click(IDC_DONE, BN_SETFOCUS),
+                        Click(IDCANCEL, BN_DOUBLECLICKED),
+                        {WM_INITDIALOG, 0, 0},
+                        {WM_TIMER, 1, 0},
                         {WM_NOTIFY, 0, 0}});
     EXPECT_EQ(PROBE_STILL_OPEN, run.ended);
     EXPECT_EQ((std::vector<INT_PTR>{FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE}), run.results)

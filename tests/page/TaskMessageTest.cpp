@@ -26,8 +26,8 @@ TEST_F(TaskMessage, ShowsTheTwoStringsWithTheStyleAndAnswersTheButton)
     user.ExpectMessageBox("Orvel 310C Series Inkline Services", "You must enter a value in each group.",
                           MB_OKCANCEL | MB_ICONQUESTION)
         .Press(IDCANCEL);
-    EXPECT_EQ(IDCANCEL, page->ShowTaskMessage(IDS_CAPTION, IDS_VALUE_EACH_GROUP, MB_OKCANCEL | MB_ICONQUESTION,
-                                              nullptr));
+    EXPECT_EQ(IDCANCEL,
+              page->ShowTaskMessage(IDS_CAPTION, IDS_VALUE_EACH_GROUP, MB_OKCANCEL | MB_ICONQUESTION, nullptr));
     EXPECT_TRUE(user.Finish()) << user.Log();
 }
 

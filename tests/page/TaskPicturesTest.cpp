@@ -17,12 +17,12 @@ namespace {
 // What a task dialog's picture looked like once its WM_INITDIALOG was done.
 struct PictureSeen {
     bool seen = false;
-    HBITMAP loaded = nullptr;   // the bitmap the dialog manager put in the control
-    bool loadedKept = false;    // still a bitmap after WM_INITDIALOG
+    HBITMAP loaded = nullptr;  // the bitmap the dialog manager put in the control
+    bool loadedKept = false;   // still a bitmap after WM_INITDIALOG
     HBITMAP shown = nullptr;
     BitmapPixels pixels;
-    SIZE area = {};             // the control's client area
-    SIZE mapped = {};           // its template size in pixels
+    SIZE area = {};    // the control's client area
+    SIZE mapped = {};  // its template size in pixels
 };
 
 // The dialog under test: which thunk the module gives it, which control shows
@@ -101,8 +101,8 @@ TEST_P(TaskPictures, EachPictureFillsItsControlAndIsReleasedWithTheDialog)
         EXPECT_EQ(c.answer, page->RunTaskDialog(nullptr, c.dialog, WatchingThunk)) << "dialog " << c.dialog;
         ASSERT_TRUE(seen.seen) << "dialog " << c.dialog << " was shown with its picture";
 
-        const std::string where = "dialog " + std::to_string(c.dialog) + " in a " +
-                                  std::to_string(info.pointSize) + "-point font";
+        const std::string where =
+            "dialog " + std::to_string(c.dialog) + " in a " + std::to_string(info.pointSize) + "-point font";
         EXPECT_EQ(seen.mapped.cx, seen.area.cx) << where << ": the control keeps its template size";
         EXPECT_EQ(seen.mapped.cy, seen.area.cy) << where << ": the control keeps its template size";
         EXPECT_EQ(seen.area.cx, seen.pixels.width) << where << ": the picture is as wide as its control";
@@ -121,7 +121,7 @@ TEST_P(TaskPictures, EachPictureFillsItsControlAndIsReleasedWithTheDialog)
 INSTANTIATE_TEST_SUITE_P(ResourceDlls, TaskPictures, testing::Values(L"svcres.dll", L"picturetestres.dll"),
                          [](const testing::TestParamInfo<const wchar_t*>& info) {
                              return std::wstring(info.param) == L"svcres.dll" ? std::string("Driver")
-                                                                               : std::string("OtherFonts");
+                                                                              : std::string("OtherFonts");
                          });
 
 }  // namespace

@@ -169,9 +169,12 @@ TEST(PmlCommand, RefusedRequestsWriteNothing)
         uint16_t count;
     };
     const Case cases[] = {
-        {"code 106", 106, values, 2},        {"code 0", 0, values, 2},
-        {"code 113", 113, values, 2},        {"count 1 without values", PML_ALIGN_A, nullptr, 1},
-        {"set A, no values", PML_ALIGN_A, nullptr, 0}, {"set B, no values", PML_ALIGN_B, nullptr, 0},
+        {"code 106", 106, values, 2},
+        {"code 0", 0, values, 2},
+        {"code 113", 113, values, 2},
+        {"count 1 without values", PML_ALIGN_A, nullptr, 1},
+        {"set A, no values", PML_ALIGN_A, nullptr, 0},
+        {"set B, no values", PML_ALIGN_B, nullptr, 0},
         {"set C, no values", PML_ALIGN_C, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -348,4 +351,4 @@ TEST(PmlCommand, ScratchMemoryRefusedGivesErrorEight)
     EXPECT_TRUE(buffer.RestUntouched());
 }
 
-} // namespace
+}  // namespace

@@ -119,8 +119,8 @@ TEST_F(PmlJob, JobIsEndedOnlyWhenTakenWhole)
     std::vector<uint8_t> data(16);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<uint8_t>(0x40 + i);
-    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter", "WritePrinter",
-                                              "AbortPrinter", "ClosePrinter"};
+    const std::vector<std::string> aborted = {"OpenPrinterW", "StartDocPrinterW", "StartPagePrinter",
+                                              "WritePrinter", "AbortPrinter",     "ClosePrinter"};
     std::vector<std::string> shortThenNothing = aborted;
     shortThenNothing.insert(shortThenNothing.begin() + 3, "WritePrinter");
     std::vector<std::string> byteByByte(ALL_CALLS.begin(), ALL_CALLS.begin() + 3);
@@ -259,4 +259,4 @@ TEST_F(PmlJob, ActionOnUnknownPrinterFails)
     EXPECT_TRUE(jobs.Since().empty());
 }
 
-} // namespace
+}  // namespace

@@ -86,7 +86,7 @@ void* Address(Function function)
     return reinterpret_cast<void*>(function);
 }
 
-} // namespace
+}  // namespace
 
 SpoolerSpy::SpoolerSpy()
 {

@@ -19,7 +19,7 @@ constexpr WORD PATCH = SERVICES_VERSION_PATCH;
 constexpr wchar_t VERSION_TEXT[] = SERVICES_VERSION_TEXT;
 
 #define SERVICES_WIDEN2(text) L##text
-#define SERVICES_WIDEN(text) SERVICES_WIDEN2(text)
+#define SERVICES_WIDEN(text)  SERVICES_WIDEN2(text)
 // The release folder, as this program sees it through Wine's Z: drive.
 const std::wstring DIST_DIR = L"Z:" SERVICES_WIDEN(SERVICES_DIST_DIR);
 

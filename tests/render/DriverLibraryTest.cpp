@@ -58,7 +58,7 @@ TEST(DriverLibrary, DriverDirectoryIsThePathBeforeTheDriverFile)
         {L"X:\\dir\\file.dll", 6, L"X:\\dir"},
         {L"C:\\windows\\system32\\spool\\drivers\\w32x86\\3\\drv.dll", 42,
          L"C:\\windows\\system32\\spool\\drivers\\w32x86\\3"},
-        {L"file.dll", 0, L""},   // no directory at all
+        {L"file.dll", 0, L""},  // no directory at all
     };
     for (const Case& c : cases) {
         FakeDriver driver(c.driverPath);
@@ -115,8 +115,8 @@ TEST(DriverLibrary, LoadsFilesFromInsideTheDriverDirectoryOnly)
     for (const wchar_t* name :
          {L"..\\3\\refscp.dll", L"sub\\..\\..\\refscp.dll", L"sub/../../refscp.dll", L"C:refscp.dll",
           L"C:\\windows\\refscp.dll", L"\\refscp.dll", L"/refscp.dll", L"\\\\server\\share\\refscp.dll",
-          L"\\\\?\\C:\\refscp.dll", L"\\\\.\\refscp.dll", L"refscp.dll:stream", L"sub\\\\refscp.dll",
-          L"sub\\", L"nul", L"NUL.dll", L"com1.dll", L"sub\\lpt9 .dll", L"aux", L""}) {
+          L"\\\\?\\C:\\refscp.dll", L"\\\\.\\refscp.dll", L"refscp.dll:stream", L"sub\\\\refscp.dll", L"sub\\", L"nul",
+          L"NUL.dll", L"com1.dll", L"sub\\lpt9 .dll", L"aux", L""}) {
         HMODULE module = untouched;
         EXPECT_EQ(DL_E_LOAD, LoadDriverLibrary(printer.Get(), name, &module)) << "refused: " << name;
         EXPECT_EQ(untouched, module);

@@ -8,13 +8,13 @@
 struct JobPacket {
     uint8_t type;
     std::vector<uint8_t> payload;
-    uint16_t Code() const;   // a command's code, 0 for data
+    uint16_t Code() const;  // a command's code, 0 for data
 };
 
 struct JobPackets {
     explicit JobPackets(const std::vector<uint8_t>& job);
     std::vector<JobPacket> packets;
-    std::string fault;   // empty when the framing is sound
+    std::string fault;  // empty when the framing is sound
     // The codes of the command packets, in order.
     std::vector<uint16_t> Codes() const;
     // The parameters of every command with this code.

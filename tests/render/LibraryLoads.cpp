@@ -14,7 +14,10 @@ LibraryLoads::LibraryLoads()
     realLoad = patch.Original<HMODULE(WINAPI*)(const wchar_t*, HANDLE, DWORD)>();
 }
 
-LibraryLoads::~LibraryLoads() { active = nullptr; }
+LibraryLoads::~LibraryLoads()
+{
+    active = nullptr;
+}
 
 HMODULE WINAPI LibraryLoads::Load(const wchar_t* path, HANDLE file, DWORD flags)
 {
@@ -34,4 +37,7 @@ std::vector<std::wstring> LibraryLoads::Of(const std::wstring& name) const
     return found;
 }
 
-bool IsLoaded(const wchar_t* name) { return GetModuleHandleW(name) != nullptr; }
+bool IsLoaded(const wchar_t* name)
+{
+    return GetModuleHandleW(name) != nullptr;
+}

@@ -13,9 +13,15 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-void Append(Strings& to, const Strings& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Strings& to, const Strings& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
 
-Strings Opening(int n) { return {"GetAlignment", "SetAlignment 0 -3 0", "Open 0 1 0 1 " + std::to_string(n), "Formats"}; }
+Strings Opening(int n)
+{
+    return {"GetAlignment", "SetAlignment 0 -3 0", "Open 0 1 0 1 " + std::to_string(n), "Formats"};
+}
 
 const Strings SET_A = {"Lines 6", "Skip 20 1", "Lines 6"};
 const Strings SET_B = {"Block 0", "Lines 64", "Block 0", "Lines 64", "Block 0", "Lines 32"};
@@ -52,7 +58,7 @@ Strings ThreeSetPage()
 
 class PageProgram : public testing::Test {
 protected:
-    PageProgram() { scp.alignment[1] = 0xFD; }   // the manager holds a vertical correction of -3
+    PageProgram() { scp.alignment[1] = 0xFD; }  // the manager holds a vertical correction of -3
 
     GlyphResources glyphs{L"testglyphs.dll"};
     PlaneSet planes;
@@ -113,7 +119,7 @@ TEST_F(PageProgram, OpensItsPageWithTheFixedSetUp)
 
 TEST_F(PageProgram, RefusedLineEndsTheStepsWithoutClosingThePage)
 {
-    scp.failLine = 12 + 36 + 2;   // the first line of set B, step 4
+    scp.failLine = 12 + 36 + 2;  // the first line of set B, step 4
     EXPECT_EQ(-5, RenderThreeSetPage(&scp, planes, images));
     Strings calls = Opening(2);
     Append(calls, Step(400, 800, SET_A));
@@ -173,13 +179,14 @@ TEST(PagePrograms, WithoutAManagerDrawNothing)
 
 struct ValuesCase {
     int setA, setB, setC;
-    uint8_t current;      // byte 1 of what GetAlignment reports
-    const char* handed;   // SetAlignment's arguments: set B, set A, set C
+    uint8_t current;     // byte 1 of what GetAlignment reports
+    const char* handed;  // SetAlignment's arguments: set B, set A, set C
 };
 
 void PrintTo(const ValuesCase& c, std::ostream* out)
 {
-    *out << "A " << c.setA << ", B " << c.setB << ", C " << c.setC << " on " << int(static_cast<signed char>(c.current));
+    *out << "A " << c.setA << ", B " << c.setB << ", C " << c.setC << " on "
+         << int(static_cast<signed char>(c.current));
 }
 
 class AlignmentValuesHandedOver : public testing::TestWithParam<ValuesCase> {};

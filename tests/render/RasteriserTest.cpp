@@ -114,7 +114,7 @@ TEST(Rasteriser, SetAStepsItsBarsOneRowPerPattern)
 
     for (int row = 0; row < 12; ++row) {
         std::vector<int> expected;
-        int i = 11 - row;   // the pattern whose bars lie on this row
+        int i = 11 - row;  // the pattern whose bars lie on this row
         if (i <= 10) {
             int x = 400 * i;
             expected = Join({Span(x + 240, x + 303), Span(x + 368, x + 431), Span(x + 496, x + 559)});
@@ -161,7 +161,10 @@ struct LabelCase {
     int labelImage;
 };
 
-void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LabelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LabelRow : public testing::TestWithParam<LabelCase> {};
 
@@ -251,14 +254,17 @@ TEST(Rasteriser, LabelA10StartsAtByte489)
 
 struct MissingGlyphCase {
     const char* name;
-    const wchar_t* dll;   // null: no resources at all
+    const wchar_t* dll;  // null: no resources at all
     int prefixImage;
     int prefixIndex;
     int labelImage;
     int count;
 };
 
-void PrintTo(const MissingGlyphCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MissingGlyphCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LabelRowWithoutGlyphs : public testing::TestWithParam<MissingGlyphCase> {};
 
@@ -269,8 +275,7 @@ TEST_P(LabelRowWithoutGlyphs, AnswersMinusEightBeforeAnyLine)
     PlaneSet set;
     GlyphImages images(glyphs ? glyphs->Module() : nullptr);
     RecordingScp scp;
-    EXPECT_EQ(-8, DrawLabelRow(&scp, set, c.prefixImage, c.prefixIndex, c.labelImage, c.count, images))
-        << c.name;
+    EXPECT_EQ(-8, DrawLabelRow(&scp, set, c.prefixImage, c.prefixIndex, c.labelImage, c.count, images)) << c.name;
     EXPECT_TRUE(scp.Calls().empty()) << c.name << ": " << scp.CallText();
 }
 
@@ -312,10 +317,10 @@ TEST(Rasteriser, CheckPageDrawsTheSquareAndTheCross)
     PlaneSet set;
     RecordingScp scp;
     ASSERT_EQ(0, DrawAccuracyPattern(&scp, set));
-    EXPECT_EQ((Strings{"Lines 72", "Progress 250", "Lines 1", "Progress 500", "Lines 72", "Progress 750", "Lines 72",
-                       "Progress 1000", "Lines 72", "Progress 1250", "Lines 1", "Progress 1500", "Lines 72",
-                       "Progress 1750", "Lines 72", "Progress 2000", "Lines 72", "Progress 2250", "Lines 73",
-                       "Progress 2500", "Lines 72", "Progress 2750", "Lines 72"}),
+    EXPECT_EQ((Strings{"Lines 72", "Progress 250",  "Lines 1",  "Progress 500",  "Lines 72", "Progress 750",
+                       "Lines 72", "Progress 1000", "Lines 72", "Progress 1250", "Lines 1",  "Progress 1500",
+                       "Lines 72", "Progress 1750", "Lines 72", "Progress 2000", "Lines 72", "Progress 2250",
+                       "Lines 73", "Progress 2500", "Lines 72", "Progress 2750", "Lines 72"}),
               scp.Calls());
     ASSERT_EQ(723u, scp.Lines().size());
 
@@ -327,17 +332,17 @@ TEST(Rasteriser, CheckPageDrawsTheSquareAndTheCross)
         std::vector<int> upper, lower, colour;
     };
     const Expected lines[] = {
-        {0, marks, marks, colourMarks},                                                      // side marks
-        {72, Join({marks, Span(2320, 2479)}), marks, Join({colourMarks, colourBar})},       // cross bar on top
-        {73, Join({marks, {2160, 2640}}), Join({marks, {2160, 2640}}), colourMarks},         // black sides
-        {145, marks, marks, Join({colourMarks, {2160, 2161, 2640, 2641}})},                  // colour sides
-        {289, Join({marks, Span(2320, 2479)}), marks, Join({colourMarks, colourBar})},      // bottom bar
-        {290, marks, marks, colourMarks},                                                    // marks only
-        {362, Join({marks, {2400}}), Join({marks, {2400}}), colourMarks},                    // black stem
-        {434, marks, marks, Join({colourMarks, {2400, 2401}})},                              // colour stem
+        {0, marks, marks, colourMarks},                                                 // side marks
+        {72, Join({marks, Span(2320, 2479)}), marks, Join({colourMarks, colourBar})},   // cross bar on top
+        {73, Join({marks, {2160, 2640}}), Join({marks, {2160, 2640}}), colourMarks},    // black sides
+        {145, marks, marks, Join({colourMarks, {2160, 2161, 2640, 2641}})},             // colour sides
+        {289, Join({marks, Span(2320, 2479)}), marks, Join({colourMarks, colourBar})},  // bottom bar
+        {290, marks, marks, colourMarks},                                               // marks only
+        {362, Join({marks, {2400}}), Join({marks, {2400}}), colourMarks},               // black stem
+        {434, marks, marks, Join({colourMarks, {2400, 2401}})},                         // colour stem
         {542, Join({marks, Span(2000, 2159), Span(2320, 2479), Span(2640, 2799)}), marks,
-         Join({colourMarks, colourBar})},                                                    // centre of the cross
-        {722, Join({marks, {2400}}), Join({marks, {2400}}), colourMarks},                    // last line
+         Join({colourMarks, colourBar})},                                  // centre of the cross
+        {722, Join({marks, {2400}}), Join({marks, {2400}}), colourMarks},  // last line
     };
     for (const Expected& e : lines) {
         const RecordingScp::Line& line = scp.Lines()[e.line];
@@ -355,7 +360,10 @@ struct RefusalCase {
     Strings calls;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RefusedLine : public testing::TestWithParam<RefusalCase> {};
 
@@ -372,14 +380,16 @@ TEST_P(RefusedLine, EndsTheDrawingWithTheManagersAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, RefusedLine,
-    testing::Values(
-        RefusalCase{"SetA", [](IScpManager* m, PlaneSet& p) { return DrawSetA(m, p, 1); }, 2, {"Lines 3"}},
-        RefusalCase{"SetB", DrawSetB, 40, {"Block 0", "Lines 41"}},
-        RefusalCase{"SetC", DrawSetC, 32, {"Block 0", "Lines 32", "Block 0", "Lines 1"}},
-        RefusalCase{"CheckPageCentre", DrawAccuracyPattern, 542,
-                    {"Lines 72", "Progress 250", "Lines 1", "Progress 500", "Lines 72", "Progress 750", "Lines 72",
-                     "Progress 1000", "Lines 72", "Progress 1250", "Lines 1", "Progress 1500", "Lines 72",
-                     "Progress 1750", "Lines 72", "Progress 2000", "Lines 72", "Progress 2250", "Lines 37"}}),
+    testing::Values(RefusalCase{"SetA", [](IScpManager* m, PlaneSet& p) { return DrawSetA(m, p, 1); }, 2, {"Lines 3"}},
+                    RefusalCase{"SetB", DrawSetB, 40, {"Block 0", "Lines 41"}},
+                    RefusalCase{"SetC", DrawSetC, 32, {"Block 0", "Lines 32", "Block 0", "Lines 1"}},
+                    RefusalCase{"CheckPageCentre",
+                                DrawAccuracyPattern,
+                                542,
+                                {"Lines 72", "Progress 250", "Lines 1", "Progress 500", "Lines 72", "Progress 750",
+                                 "Lines 72", "Progress 1000", "Lines 72", "Progress 1250", "Lines 1", "Progress 1500",
+                                 "Lines 72", "Progress 1750", "Lines 72", "Progress 2000", "Lines 72", "Progress 2250",
+                                 "Lines 37"}}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -74,8 +74,16 @@ void* __thiscall RecordingScp::DeletingDestructor(unsigned flags)
     return this;
 }
 
-int __thiscall RecordingScp::BeginJob() { Record("BeginJob"); return 0; }
-int __thiscall RecordingScp::EndJob() { Record("EndJob"); return 0; }
+int __thiscall RecordingScp::BeginJob()
+{
+    Record("BeginJob");
+    return 0;
+}
+int __thiscall RecordingScp::EndJob()
+{
+    Record("EndJob");
+    return 0;
+}
 
 int __thiscall RecordingScp::OpenPage(const PageSetupRecord* page, int a, int b, int c, int d, int n)
 {
@@ -85,7 +93,11 @@ int __thiscall RecordingScp::OpenPage(const PageSetupRecord* page, int a, int b,
     return 0;
 }
 
-int __thiscall RecordingScp::ClosePage() { Record("Close"); return 0; }
+int __thiscall RecordingScp::ClosePage()
+{
+    Record("Close");
+    return 0;
+}
 
 int __thiscall RecordingScp::SetPlaneFormats(PlaneFormatsRecord given)
 {
@@ -118,7 +130,11 @@ int __thiscall RecordingScp::SkipLines(int count, int one)
     return 0;
 }
 
-int __thiscall RecordingScp::StartBlock(int zero) { Record("Block " + std::to_string(zero)); return 0; }
+int __thiscall RecordingScp::StartBlock(int zero)
+{
+    Record("Block " + std::to_string(zero));
+    return 0;
+}
 
 int __thiscall RecordingScp::SetAlignment(signed char setB, signed char setA, signed char setC)
 {
@@ -133,21 +149,70 @@ int __thiscall RecordingScp::GetAlignment(uint8_t* record)
     return 0;
 }
 
-int __thiscall RecordingScp::SetProgress(int figure) { Record("Progress " + std::to_string(figure)); return 0; }
+int __thiscall RecordingScp::SetProgress(int figure)
+{
+    Record("Progress " + std::to_string(figure));
+    return 0;
+}
 
 // Never called by the module; a call shows up in the record.
-void __thiscall RecordingScp::Unused8() { Record("Unused8"); }
-void __thiscall RecordingScp::Unused9() { Record("Unused9"); }
-void __thiscall RecordingScp::Unused10() { Record("Unused10"); }
-void __thiscall RecordingScp::Unused12() { Record("Unused12"); }
-void __thiscall RecordingScp::Unused15() { Record("Unused15"); }
-void __thiscall RecordingScp::Unused16() { Record("Unused16"); }
-void __thiscall RecordingScp::Unused17() { Record("Unused17"); }
-void __thiscall RecordingScp::Unused18() { Record("Unused18"); }
-void __thiscall RecordingScp::Unused19() { Record("Unused19"); }
-void __thiscall RecordingScp::Unused20() { Record("Unused20"); }
-void __thiscall RecordingScp::Unused21() { Record("Unused21"); }
-void __thiscall RecordingScp::Unused22() { Record("Unused22"); }
-void __thiscall RecordingScp::Unused23() { Record("Unused23"); }
-void __thiscall RecordingScp::Unused24() { Record("Unused24"); }
-void __thiscall RecordingScp::Unused25() { Record("Unused25"); }
+void __thiscall RecordingScp::Unused8()
+{
+    Record("Unused8");
+}
+void __thiscall RecordingScp::Unused9()
+{
+    Record("Unused9");
+}
+void __thiscall RecordingScp::Unused10()
+{
+    Record("Unused10");
+}
+void __thiscall RecordingScp::Unused12()
+{
+    Record("Unused12");
+}
+void __thiscall RecordingScp::Unused15()
+{
+    Record("Unused15");
+}
+void __thiscall RecordingScp::Unused16()
+{
+    Record("Unused16");
+}
+void __thiscall RecordingScp::Unused17()
+{
+    Record("Unused17");
+}
+void __thiscall RecordingScp::Unused18()
+{
+    Record("Unused18");
+}
+void __thiscall RecordingScp::Unused19()
+{
+    Record("Unused19");
+}
+void __thiscall RecordingScp::Unused20()
+{
+    Record("Unused20");
+}
+void __thiscall RecordingScp::Unused21()
+{
+    Record("Unused21");
+}
+void __thiscall RecordingScp::Unused22()
+{
+    Record("Unused22");
+}
+void __thiscall RecordingScp::Unused23()
+{
+    Record("Unused23");
+}
+void __thiscall RecordingScp::Unused24()
+{
+    Record("Unused24");
+}
+void __thiscall RecordingScp::Unused25()
+{
+    Record("Unused25");
+}

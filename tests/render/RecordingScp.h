@@ -15,7 +15,7 @@ public:
         bool Black(int plane, int x) const;   // pixel x of plane 0 or 1 (600 dpi)
         bool Colour(int plane, int x) const;  // 600-dpi pixel x in colour plane 2..7
         std::vector<int> BlackPixels(int plane) const;
-        std::vector<int> ColourPixels(int plane) const;   // as 600-dpi pixels, two per colour pixel
+        std::vector<int> ColourPixels(int plane) const;  // as 600-dpi pixels, two per colour pixel
     };
 
     void* __thiscall DeletingDestructor(unsigned flags) override;
@@ -48,7 +48,7 @@ public:
 
     // The calls so far, e.g. "Skip 400 1", "Progress 800", "Lines 6", "Close".
     std::vector<std::string> Calls() const;
-    std::string CallText() const;   // Calls() joined by "; ", for messages
+    std::string CallText() const;  // Calls() joined by "; ", for messages
     const std::vector<Line>& Lines() const { return lines; }
 
     // Raster line number failLine (from 0) answers failResult.

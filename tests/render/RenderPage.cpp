@@ -13,7 +13,10 @@ RenderPage::RenderPage(const std::wstring& resourceDll, const std::wstring& prin
     page = new CHostServicesPage(resources.AsResourceModule(), params.Get(), settings.Interface(), nullptr, 1, 0);
 }
 
-RenderPage::~RenderPage() { page->DeletingDestructor(1); }
+RenderPage::~RenderPage()
+{
+    page->DeletingDestructor(1);
+}
 
 OpenedPrinter::OpenedPrinter()
 {

@@ -26,7 +26,11 @@ using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 enum : uint16_t {
-    JOB_START = 0x0101, JOB_END = 0x0102, PAGE_SETUP = 0x0110, PLANE_FORMATS = 0x0111, END_PAGE = 0x0112,
+    JOB_START = 0x0101,
+    JOB_END = 0x0102,
+    PAGE_SETUP = 0x0110,
+    PLANE_FORMATS = 0x0111,
+    END_PAGE = 0x0112,
     ALIGNMENT = 0x0140,
 };
 
@@ -112,7 +116,7 @@ protected:
         // Earlier runs leave their values in the prefix: a preset that did
         // not take would let a job that stores nothing pass.
         ASSERT_EQ(DWORD(ERROR_SUCCESS), data.Write(L"Y Alignment", REG_DWORD, {0x55, 0x55, 0x55, 0x55}));
-        ASSERT_EQ(DWORD(ERROR_SUCCESS), data.Write(RENDERER_VALUE, REG_BINARY, {0, 0, 0, 0}));   // no correction yet
+        ASSERT_EQ(DWORD(ERROR_SUCCESS), data.Write(RENDERER_VALUE, REG_BINARY, {0, 0, 0, 0}));  // no correction yet
     }
 
     void Choose(int setA, int setB, int setC)
@@ -165,8 +169,8 @@ TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
     EXPECT_EQ(END_PAGE, codes[codes.size() - 2]) << "a completely drawn page is closed";
     EXPECT_EQ((std::vector<Bytes>{{0, 0, 0, 0}}), job.Parameters(ALIGNMENT))
         << "sets B and C print uncorrected, set A with the renderer's correction (none yet)";
-    EXPECT_EQ((std::vector<Bytes>{{0, 0, 0, 0, 0x09, 0x60, 0x09, 0x60, 0, 0, 0x67, 0x20, 0, 0, 0x4F, 0xB0, 0x02, 0x58,
-                                   0x02, 0x58, 0, 88, 0x04, 0x50}}),
+    EXPECT_EQ((std::vector<Bytes>{{0, 0, 0,    0,    0x09, 0x60, 0x09, 0x60, 0, 0,  0x67, 0x20,
+                                   0, 0, 0x4F, 0xB0, 0x02, 0x58, 0x02, 0x58, 0, 88, 0x04, 0x50}}),
               job.Parameters(PAGE_SETUP));
     EXPECT_EQ(1u, job.Parameters(PLANE_FORMATS).size());
 }
@@ -278,14 +282,15 @@ TEST_F(RenderedJobWithDouble, CheckPageHandsTheValuesOverAfterItsPage)
     Strings calls = scp.Calls();
     ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ((Strings{"BeginJob", "Open 0 1 0 1 0"}), Strings(calls.begin(), calls.begin() + 2));
-    EXPECT_EQ((Strings{"Close", "EndJob", "GetAlignment", "SetAlignment 36 -19 0"}), Strings(calls.end() - 4, calls.end()));
+    EXPECT_EQ((Strings{"Close", "EndJob", "GetAlignment", "SetAlignment 36 -19 0"}),
+              Strings(calls.end() - 4, calls.end()));
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "GetAlignment")) << "the check page itself asks nothing";
     NextJob();
 }
 
 TEST_F(RenderedJobWithDouble, RefusedLineStillEndsTheJobAndSucceeds)
 {
-    scp.failLine = 12 + 36 + 2;   // the first line of set B
+    scp.failLine = 12 + 36 + 2;  // the first line of set B
     EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
     Strings calls = scp.Calls();
     EXPECT_EQ("EndJob", calls.back());
@@ -304,7 +309,7 @@ TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
 
 TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
 {
-    SpoolerFaults spooler;   // no fault: watches the job
+    SpoolerFaults spooler;  // no fault: watches the job
     ASSERT_TRUE(spooler.Applied());
     {
         // The heap refuses blocks of the line buffers' size (600 bytes, byte-aligned).

@@ -13,12 +13,15 @@ namespace {
 
 struct RendererFault {
     const char* name;
-    const char* scpDll;    // null: the host has no such setting
+    const char* scpDll;  // null: the host has no such setting
     const char* scpData;
-    std::vector<std::wstring> lines;   // each line, without "services.dll: " and the new line
+    std::vector<std::wstring> lines;  // each line, without "services.dll: " and the new line
 };
 
-void PrintTo(const RendererFault& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RendererFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 struct Outcome {
     LONG status;
@@ -74,15 +77,21 @@ TEST_P(RendererTrace, NamesTheDllAndTheError)
 INSTANTIATE_TEST_SUITE_P(
     Steps, RendererTrace,
     testing::Values(
-        RendererFault{"MissingDll", "nosuchscp", "refscpdat",
+        RendererFault{"MissingDll",
+                      "nosuchscp",
+                      "refscpdat",
                       {L"cannot load driver file \"nosuchscp.DLL\" from the driver directory: error 126"}},
-        RendererFault{"NoFactory", "refscpdat", "refscpdat",
-                      {L"renderer \"refscpdat.DLL\" has no BuildSCPManager: error 127"}},
+        RendererFault{
+            "NoFactory", "refscpdat", "refscpdat", {L"renderer \"refscpdat.DLL\" has no BuildSCPManager: error 127"}},
         RendererFault{"NoSetting", nullptr, "refscpdat", {L"driver setting ScpDllName refused: empty"}},
-        RendererFault{"NameLeavesTheDriverDirectory", "..\\refscp", "refscpdat",
+        RendererFault{"NameLeavesTheDriverDirectory",
+                      "..\\refscp",
+                      "refscpdat",
                       {L"driver setting ScpDllName refused: not a file name"}},
         // The reference renderer finds its data DLL itself and is not built without it.
-        RendererFault{"MissingDataDll", "refscp", "nosuchdata",
+        RendererFault{"MissingDataDll",
+                      "refscp",
+                      "nosuchdata",
                       {L"BuildSCPManager did not build the renderer with data \"nosuchdata.DLL\": status 0"}}),
     [](const testing::TestParamInfo<RendererFault>& info) { return std::string(info.param.name); });
 

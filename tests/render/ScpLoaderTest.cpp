@@ -12,7 +12,10 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 std::wstring DriverDirectory(HANDLE printer)
 {
@@ -84,13 +87,16 @@ TEST_F(ScpLoader, LoadsOnceAndKeepsWhatItMade)
 
 struct LoadFailure {
     const char* name;
-    const char* scpDll;    // null: the host has no such setting
+    const char* scpDll;  // null: the host has no such setting
     const char* scpData;
     DWORD error;
-    int renderLoads;       // times the renderer DLL named by scpDll was asked for
+    int renderLoads;  // times the renderer DLL named by scpDll was asked for
 };
 
-void PrintTo(const LoadFailure& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LoadFailure& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScpLoaderFailure : public ScpLoader, public testing::WithParamInterface<LoadFailure> {};
 
@@ -106,7 +112,7 @@ TEST_P(ScpLoaderFailure, FailsWithTheStepsErrorAndUnloadsEverything)
     EXPECT_EQ(0, page->LoadScpManager()) << c.name;
     EXPECT_EQ(c.error, GetLastError()) << c.name;
     std::string dll = c.scpDll ? c.scpDll : "";
-    dll = dll.substr(dll.find_last_of("\\/") + 1);   // the loads are told apart by file name
+    dll = dll.substr(dll.find_last_of("\\/") + 1);  // the loads are told apart by file name
     EXPECT_EQ(static_cast<size_t>(c.renderLoads), loads.Of(Wide(dll) + L".DLL").size())
         << c.name << ": loads of " << dll << ".DLL";
     ExpectNothingLoaded(c.name);
@@ -115,31 +121,31 @@ TEST_P(ScpLoaderFailure, FailsWithTheStepsErrorAndUnloadsEverything)
 const std::string LONGEST(27, 'r');
 const std::string TOO_LONG(28, 'r');
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ScpLoaderFailure,
-    testing::Values(LoadFailure{"EmptyScpDllName", "", "refscpdat", 87, 0},
-                    LoadFailure{"NoScpDllName", nullptr, "refscpdat", 87, 0},
-                    LoadFailure{"DllNotInDriverDirectory", "nosuchscp", "refscpdat", 1154, 1},
-                    LoadFailure{"NoFactoryExport", "refscpdat", "refscpdat", 127, 1},
-                    LoadFailure{"EmptyScpDatDllName", "refscp", "", 87, 1},
-                    LoadFailure{"FactoryRefuses", "refscp", "nosuchdata", 8, 1},
-                    // Names that would reach outside the driver directory.
-                    LoadFailure{"ParentDirectory", "..\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"ParentPart", "sub\\..\\..\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"LeadingSeparator", "\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"UncPath", "\\\\server\\refscp", "refscpdat", 87, 0},
-                    LoadFailure{"Drive", "C:refscp", "refscpdat", 87, 0},
-                    LoadFailure{"DataStream", "refscp:x", "refscpdat", 87, 0},
-                    LoadFailure{"Device", "nul", "refscpdat", 87, 0},
-                    // Inside the driver directory, but no such file there.
-                    LoadFailure{"SubfolderWithoutTheFile", "drivers\\refscp", "refscpdat", 1154, 1},
-                    LoadFailure{"DotsInsideTheName", "ref..scp", "refscpdat", 1154, 1},
-                    LoadFailure{"DataInParent", "refscp", "..\\refscpdat", 87, 1},
-                    // 27 characters still fit the buffer with ".DLL", 28 do not.
-                    LoadFailure{"LongestName", LONGEST.c_str(), "refscpdat", 1154, 1},
-                    LoadFailure{"NameTooLong", TOO_LONG.c_str(), "refscpdat", 87, 0},
-                    LoadFailure{"DataNameTooLong", "refscp", TOO_LONG.c_str(), 87, 1}),
-    [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ScpLoaderFailure,
+                         testing::Values(LoadFailure{"EmptyScpDllName", "", "refscpdat", 87, 0},
+                                         LoadFailure{"NoScpDllName", nullptr, "refscpdat", 87, 0},
+                                         LoadFailure{"DllNotInDriverDirectory", "nosuchscp", "refscpdat", 1154, 1},
+                                         LoadFailure{"NoFactoryExport", "refscpdat", "refscpdat", 127, 1},
+                                         LoadFailure{"EmptyScpDatDllName", "refscp", "", 87, 1},
+                                         LoadFailure{"FactoryRefuses", "refscp", "nosuchdata", 8, 1},
+                                         // Names that would reach outside the driver directory.
+                                         LoadFailure{"ParentDirectory", "..\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"ParentPart", "sub\\..\\..\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"LeadingSeparator", "\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"UncPath", "\\\\server\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"Drive", "C:refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"DataStream", "refscp:x", "refscpdat", 87, 0},
+                                         LoadFailure{"Device", "nul", "refscpdat", 87, 0},
+                                         // Inside the driver directory, but no such file there.
+                                         LoadFailure{"SubfolderWithoutTheFile", "drivers\\refscp", "refscpdat", 1154,
+                                                     1},
+                                         LoadFailure{"DotsInsideTheName", "ref..scp", "refscpdat", 1154, 1},
+                                         LoadFailure{"DataInParent", "refscp", "..\\refscpdat", 87, 1},
+                                         // 27 characters still fit the buffer with ".DLL", 28 do not.
+                                         LoadFailure{"LongestName", LONGEST.c_str(), "refscpdat", 1154, 1},
+                                         LoadFailure{"NameTooLong", TOO_LONG.c_str(), "refscpdat", 87, 0},
+                                         LoadFailure{"DataNameTooLong", "refscp", TOO_LONG.c_str(), 87, 1}),
+                         [](const testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 // A host that fills every byte it is offered and writes no terminator.
 struct CarelessHost {

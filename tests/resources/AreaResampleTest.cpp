@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr uint32_t Grey(uint32_t level) { return level << 16 | level << 8 | level; }
+constexpr uint32_t Grey(uint32_t level)
+{
+    return level << 16 | level << 8 | level;
+}
 
 std::vector<uint32_t> Resample(const std::vector<uint32_t>& source, int width, int height, int targetWidth,
                                int targetHeight)
@@ -25,7 +28,12 @@ TEST(AreaResample, EachTargetPixelIsTheMeanOfTheAreaUnderIt)
         int width, height, targetWidth, targetHeight;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"the same size copies", {0x102030, 0x405060, 0x708090, 0xA0B0C0}, 2, 2, 2, 2,
+        {"the same size copies",
+         {0x102030, 0x405060, 0x708090, 0xA0B0C0},
+         2,
+         2,
+         2,
+         2,
          {0x102030, 0x405060, 0x708090, 0xA0B0C0}},
         {"a checker halved is its mean, rounded", {Grey(0), Grey(255), Grey(255), Grey(0)}, 2, 2, 1, 1, {Grey(128)}},
         // Three to two: the first target pixel covers one and a half source pixels.
@@ -71,8 +79,7 @@ TEST(AreaResample, KeepsThePictureMeanAtDialogSizes)
                 sum += p >> (8 * c) & 0xFF;
             const double sourceMean = static_cast<double>(sums[c]) / source.size();
             const double targetMean = static_cast<double>(sum) / target.size();
-            EXPECT_NEAR(sourceMean, targetMean, 1.0)
-                << "channel " << c << " at " << size.width << " x " << size.height;
+            EXPECT_NEAR(sourceMean, targetMean, 1.0) << "channel " << c << " at " << size.width << " x " << size.height;
         }
         // Stripes one or two pixels wide turn into an even tone when halved.
         if (size.width == 120 && size.height == 170) {

@@ -116,8 +116,8 @@ TEST_F(DialogCreation, PatternChoiceIsCreatedWithItsButtons)
 
 TEST_F(DialogCreation, ServicesPageIsAChildWithTheIcon)
 {
-    HWND frame = CreateWindowExW(0, L"#32770", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 500, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND frame = CreateWindowExW(0, L"#32770", L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 500, 500, nullptr, nullptr, nullptr,
+                                 nullptr);
     ASSERT_NE(nullptr, frame);
     HWND page = Create(IDD_SERVICES, frame);
     ASSERT_NE(nullptr, page);
@@ -131,4 +131,4 @@ TEST_F(DialogCreation, ServicesPageIsAChildWithTheIcon)
     DestroyWindow(frame);
 }
 
-} // namespace
+}  // namespace

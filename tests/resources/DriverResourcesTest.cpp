@@ -25,7 +25,9 @@ DWORD ResourceSize(HMODULE module, WORD type, int id)
 // host's record.
 class DriverResources : public ::testing::Test {
 protected:
-    explicit DriverResources(const wchar_t* name = L"svcres.dll") : host(FileBesideProgram(name)), resources(*host.AsResourceModule()) {}
+    explicit DriverResources(const wchar_t* name = L"svcres.dll")
+        : host(FileBesideProgram(name)), resources(*host.AsResourceModule())
+    {}
 
     DialogInfo Dialog(int id)
     {
@@ -101,12 +103,9 @@ TEST_F(DriverResources, StreamsAndGlyphImagesHaveTheirSizes)
         DWORD size;
     };
     const Case cases[] = {
-        {RT_PRINTER_STREAM, IDR_STREAM_CLEAN, 112265},
-        {RT_PRINTER_STREAM, IDR_STREAM_PRIME, 112265},
-        {RT_SERVICES_DATA, IDR_GLYPHS_DIGITS, 5040},
-        {RT_SERVICES_DATA, IDR_GLYPHS_LETTERS, 7128},
-        {RT_PRINTER_STREAM, IDR_STREAM_ALIGNMENT, 0},
-        {RT_PRINTER_STREAM, IDR_STREAM_ACCURACY, 0},
+        {RT_PRINTER_STREAM, IDR_STREAM_CLEAN, 112265}, {RT_PRINTER_STREAM, IDR_STREAM_PRIME, 112265},
+        {RT_SERVICES_DATA, IDR_GLYPHS_DIGITS, 5040},   {RT_SERVICES_DATA, IDR_GLYPHS_LETTERS, 7128},
+        {RT_PRINTER_STREAM, IDR_STREAM_ALIGNMENT, 0},  {RT_PRINTER_STREAM, IDR_STREAM_ACCURACY, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.size, DataSize(c.type, c.id)) << "type " << c.type << ", id " << c.id;
@@ -126,8 +125,8 @@ std::vector<unsigned char> FileBytes(const std::wstring& path)
         return bytes;
     bytes.resize(GetFileSize(file, nullptr));
     DWORD read = 0;
-    if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size()))
+    if (!bytes.empty() &&
+        (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()))
         bytes.clear();
     CloseHandle(file);
     return bytes;
@@ -224,7 +223,8 @@ struct TaskDialog {
 };
 
 const TaskDialog kTaskDialogs[] = {
-    {IDD_ALIGN_INTRO, L"Align  Print Cartridges",
+    {IDD_ALIGN_INTRO,
+     L"Align  Print Cartridges",
      {{IDB_ALIGN_INTRO, ControlKind::Picture, nullptr, IDB_ALIGN_INTRO},
       {IDC_ALIGN_TEXT1, ControlKind::Text,
        L"This procedure aligns the printheads to give you the best possible print quality.", 0},
@@ -232,33 +232,42 @@ const TaskDialog kTaskDialogs[] = {
        L"Click \"Align\" to align the printheads now.  This takes about one minute and uses two sheets of paper.", 0},
       {IDC_ALIGN, ControlKind::DefaultPushButton, L"A&lign", 0},
       {IDCANCEL, ControlKind::PushButton, L"Cancel", 0}}},
-    {IDD_ALIGN_SELECT, L"Align Print Cartridges",
+    {IDD_ALIGN_SELECT,
+     L"Align Print Cartridges",
      {{IDC_CONTINUE, ControlKind::DefaultPushButton, L"C&ontinue", 0},
       {IDCANCEL, ControlKind::PushButton, L"Cancel", 0}}},
-    {IDD_ALIGN_RESULT, L"Align  Print Cartridges",
+    {IDD_ALIGN_RESULT,
+     L"Align  Print Cartridges",
      {{IDB_ALIGN_RESULT, ControlKind::Picture, nullptr, IDB_ALIGN_RESULT},
       {IDC_RESULT_TEXT1, ControlKind::Text,
        L"A page is printing with two aligned patterns: a square and a cross.  The lines in these patterns should be "
-       L"straight, like the example on the left.", 0},
+       L"straight, like the example on the left.",
+       0},
       {IDC_RESULT_TEXT2, ControlKind::Text,
        L"If the printed patterns look like the example on the left, click \"Done\".  Otherwise click \"Align\" to "
-       L"repeat the alignment.", 0},
+       L"repeat the alignment.",
+       0},
       {IDC_DONE, ControlKind::DefaultPushButton, L"&Done ", 0},
       {IDC_ALIGN, ControlKind::PushButton, L"A&lign", 0}}},
-    {IDD_CLEAN_INTRO, L"Clean Print Cartridges",
+    {IDD_CLEAN_INTRO,
+     L"Clean Print Cartridges",
      {{IDB_CLEAN_INTRO, ControlKind::Picture, nullptr, IDB_CLEAN_INTRO},
       {IDC_CLEAN_TEXT1, ControlKind::Text,
        L"If your document looks similar to the example on the left, the print cartridges need to be cleaned.  This "
-       L"takes about 2 minutes and uses 1 sheet of paper.", 0},
+       L"takes about 2 minutes and uses 1 sheet of paper.",
+       0},
       {IDC_CLEAN_TEXT2, ControlKind::Text, L"Click \"Clean\" to clean the print cartridges now.", 0},
       {IDC_CLEAN, ControlKind::DefaultPushButton, L"C&lean", 0},
       {IDCANCEL, ControlKind::PushButton, L"Cancel", 0}}},
-    {IDD_CLEAN_RESULT, L"Clean Print Cartridges",
+    {IDD_CLEAN_RESULT,
+     L"Clean Print Cartridges",
      {{IDB_CLEAN_RESULT, ControlKind::Picture, nullptr, IDB_CLEAN_RESULT},
-      {IDC_CLEANED_TEXT1, ControlKind::Text, L"A page is printing that shows the results of the intermediate clean.", 0},
+      {IDC_CLEANED_TEXT1, ControlKind::Text, L"A page is printing that shows the results of the intermediate clean.",
+       0},
       {IDC_CLEANED_TEXT2, ControlKind::Text,
        L"Examine the text and color boxes beneath the dotted line.  If the print quality looks good, click \"Done\". "
-       L"Otherwise, click \"Prime\" to prime the print cartridges.", 0},
+       L"Otherwise, click \"Prime\" to prime the print cartridges.",
+       0},
       {IDC_CLEANED_TEXT3, ControlKind::Text,
        L"Priming uses a lot of ink.  Unless the print cartridges are new, do not proceed with the Prime.", 0},
       {IDC_CLEANED_TEXT4, ControlKind::Text, L"This takes about two minutes and uses one sheet of paper.", 0},
@@ -273,7 +282,8 @@ TEST_F(DriverResources, TaskDialogsHoldTheirControls)
         const int id = expected.id;
         EXPECT_EQ(std::wstring(expected.title), dialog.title) << "dialog " << id;
         const DWORD frame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        EXPECT_EQ(frame, dialog.style & (frame | WS_CHILD)) << "dialog " << id << ": a captioned modal popup with a close box";
+        EXPECT_EQ(frame, dialog.style & (frame | WS_CHILD))
+            << "dialog " << id << ": a captioned modal popup with a close box";
         ExpectFont(dialog, id);
 
         for (const TaskControl& e : expected.controls) {
@@ -298,7 +308,10 @@ TEST_F(DriverResources, TaskDialogsHoldTheirControls)
     }
 }
 
-RECT Rect(const DialogControl& c) { return RECT{c.x, c.y, c.x + c.cx, c.y + c.cy}; }
+RECT Rect(const DialogControl& c)
+{
+    return RECT{c.x, c.y, c.x + c.cx, c.y + c.cy};
+}
 
 bool Contains(const RECT& outer, const RECT& inner)
 {
@@ -371,18 +384,21 @@ TEST_F(DriverResources, PatternChoiceHasThreeRowsOfElevenPlainRadioButtons)
                     frames.push_back(&c);
             }
             ASSERT_NE(nullptr, text) << "label " << name << " above its button";
-            EXPECT_TRUE(text->x <= centre && text->x + text->cx >= centre) << name << ": the label is centred over the button";
+            EXPECT_TRUE(text->x <= centre && text->x + text->cx >= centre)
+                << name << ": the label is centred over the button";
             ASSERT_EQ(2u, frames.size()) << name << ": two lines drawn above the label";
             for (const DialogControl* f : frames)
                 EXPECT_LE(f->y + f->cy, text->y) << name << ": the drawing is above the label";
             const DialogControl& a = *frames[0];
             const DialogControl& b = *frames[1];
             if (set.letter == L'A') {
-                EXPECT_TRUE(a.cy == 1 && b.cy == 1 && a.cx > 1 && b.cx > 1) << name << ": horizontal lines, 1 unit wide";
+                EXPECT_TRUE(a.cy == 1 && b.cy == 1 && a.cx > 1 && b.cx > 1)
+                    << name << ": horizontal lines, 1 unit wide";
                 EXPECT_EQ(a.x, b.x) << name << ": one above the other";
                 EXPECT_NE(a.y, b.y) << name << ": one above the other";
             } else {
-                EXPECT_TRUE(a.cx == 1 && b.cx == 1 && a.cy > 1 && a.cy == b.cy) << name << ": vertical lines, 1 unit wide";
+                EXPECT_TRUE(a.cx == 1 && b.cx == 1 && a.cy > 1 && a.cy == b.cy)
+                    << name << ": vertical lines, 1 unit wide";
                 EXPECT_EQ(a.y, b.y) << name << ": side by side";
                 EXPECT_NE(a.x, b.x) << name << ": side by side";
                 if (set.letter == L'B')
@@ -418,7 +434,8 @@ TEST_F(PmlDriverResources, SharesEveryDialogAndString)
     ASSERT_NE(nullptr, other.module);
     ASSERT_NE(nullptr, resources.module);
 
-    for (int id : {IDD_SERVICES, IDD_ALIGN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_RESULT, IDD_CLEAN_INTRO, IDD_CLEAN_RESULT}) {
+    for (int id :
+         {IDD_SERVICES, IDD_ALIGN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_RESULT, IDD_CLEAN_INTRO, IDD_CLEAN_RESULT}) {
         const DWORD size = ResourceSize(resources.module, 5, id);
         ASSERT_NE(0u, size) << "dialog " << id;
         EXPECT_EQ(ResourceSize(other.module, 5, id), size) << "dialog " << id;
@@ -447,4 +464,4 @@ TEST_F(PmlDriverResources, HoldsThePatternPagesAndNothingOfTheRenderedPrinter)
         EXPECT_EQ(0u, DataSize(RT_SERVICES_DATA, id)) << "data " << id;
 }
 
-} // namespace
+}  // namespace

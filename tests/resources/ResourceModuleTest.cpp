@@ -28,7 +28,10 @@ constexpr DWORD kRecordSize = 20;
 const wchar_t kString70[] = L"The quick brown fox jumps over the lazy dog, then naps in the shade...";
 const unsigned char kTestStream[] = {'$', 1, 0, 2, 0xAA, 0xBB};
 
-std::wstring TestResPath() { return FileBesideProgram(L"testres.dll"); }
+std::wstring TestResPath()
+{
+    return FileBesideProgram(L"testres.dll");
+}
 
 // A private copy of testres.dll under a name no other code loads, so that a
 // test can tell from GetModuleHandleW whether the library is still mapped.
@@ -194,8 +197,8 @@ TEST(ResourceModuleValid, AnswersExactlyOneOrZero)
          [](CResourceModule* r, void* block) { r->block = static_cast<CMemBlock*>(block); }, &emptyBlock},
         {"a block pointer into a page nobody may read", 0,
          [](CResourceModule* r, void* page) { r->block = static_cast<CMemBlock*>(page); }, unreadable.First()},
-        {"an unreadable path", 0,
-         [](CResourceModule* r, void* page) { r->path = static_cast<wchar_t*>(page); }, unreadable.First()},
+        {"an unreadable path", 0, [](CResourceModule* r, void* page) { r->path = static_cast<wchar_t*>(page); },
+         unreadable.First()},
         {"a path whose terminator lies in an unreadable page", 0,
          [](CResourceModule* r, void* page) {
              r->path = static_cast<wchar_t*>(page);
@@ -391,4 +394,4 @@ TEST(ResourceModuleDestroy, AnEmptyObjectReleasesNothing)
     ExpectEmpty(*empty, "empty, destroyed twice");
 }
 
-} // namespace
+}  // namespace

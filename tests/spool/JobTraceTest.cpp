@@ -44,7 +44,10 @@ struct JobFault {
     const wchar_t* line;
 };
 
-void PrintTo(const JobFault& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const JobFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 struct Outcome {
     bool printed;
@@ -96,27 +99,27 @@ TEST_P(JobTrace, NamesTheCallThePrinterAndTheError)
 
 INSTANTIATE_TEST_SUITE_P(
     SpoolerFaults, JobTrace,
-    testing::Values(
-        JobFault{"NoSuchPrinter", L"No Such Printer", [](Faults&) {},
-                 L"OpenPrinterW failed for printer \"No Such Printer\": "},
-        JobFault{"StartDocRefused", PRINTER,
-                 [](Faults& f) {
-                     f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
-                                                             "StartDocPrinterW",
-                                                             reinterpret_cast<void*>(&RefusedStartDoc));
-                 },
-                 L"StartDocPrinterW failed for printer \"Virtual Inkjet\": "},
-        JobFault{"WriteFails", PRINTER, [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::Fail; },
-                 L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
-        JobFault{"WriteTakesNothing", PRINTER,
-                 [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::TakeNothing; },
-                 L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
-        JobFault{"EndDocRefused", PRINTER,
-                 [](Faults& f) {
-                     f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
-                                                             "EndDocPrinter", reinterpret_cast<void*>(&RefusedEndDoc));
-                 },
-                 L"EndDocPrinter failed for printer \"Virtual Inkjet\": "}),
+    testing::Values(JobFault{"NoSuchPrinter", L"No Such Printer", [](Faults&) {},
+                             L"OpenPrinterW failed for printer \"No Such Printer\": "},
+                    JobFault{"StartDocRefused", PRINTER,
+                             [](Faults& f) {
+                                 f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
+                                                                         "StartDocPrinterW",
+                                                                         reinterpret_cast<void*>(&RefusedStartDoc));
+                             },
+                             L"StartDocPrinterW failed for printer \"Virtual Inkjet\": "},
+                    JobFault{"WriteFails", PRINTER, [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::Fail; },
+                             L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
+                    JobFault{"WriteTakesNothing", PRINTER,
+                             [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::TakeNothing; },
+                             L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
+                    JobFault{"EndDocRefused", PRINTER,
+                             [](Faults& f) {
+                                 f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
+                                                                         "EndDocPrinter",
+                                                                         reinterpret_cast<void*>(&RefusedEndDoc));
+                             },
+                             L"EndDocPrinter failed for printer \"Virtual Inkjet\": "}),
     [](const testing::TestParamInfo<JobFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

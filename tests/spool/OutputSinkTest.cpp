@@ -165,8 +165,8 @@ TEST_P(FlushMode, OnlyForcedPacketsGoOut)
     Sink()->EnterFlushMode();
     EXPECT_EQ(SINK_E_FAIL, Sink()->SendData(data.Data(), data.Size(), 0));
     EXPECT_EQ(SINK_E_FAIL, Sink()->SendCommand(data.Data(), data.Size(), 0, 0, 0, 0));
-    EXPECT_EQ(SINK_E_FAIL, Sink()->SendDataFrom([](void*, uint8_t*, DWORD, DWORD*, void*, DWORD*) { return 0; },
-                                               nullptr));
+    EXPECT_EQ(SINK_E_FAIL,
+              Sink()->SendDataFrom([](void*, uint8_t*, DWORD, DWORD*, void*, DWORD*) { return 0; }, nullptr));
     EXPECT_TRUE(writes.calls.empty()) << "refused packets write nothing";
 
     EXPECT_EQ(0, Sink()->SendData(data.Data(), data.Size(), 1));
@@ -246,9 +246,9 @@ TEST_F(OutputSink, PullEndsAtAnEmptyChunkOrTheLastOne)
         size_t writes;
     };
     const Case cases[] = {
-        {{{0, 0}}, 1, 0},              // nothing at all
-        {{{10, 0}, {0, 0}}, 2, 1},     // stops at the empty chunk
-        {{{10, 2}, {5, 1}}, 2, 2},     // only exactly 1 ends the pull
+        {{{0, 0}}, 1, 0},           // nothing at all
+        {{{10, 0}, {0, 0}}, 2, 1},  // stops at the empty chunk
+        {{{10, 2}, {5, 1}}, 2, 2},  // only exactly 1 ends the pull
     };
     for (const Case& c : cases) {
         writes.calls.clear();
@@ -284,7 +284,8 @@ TEST_F(OutputSink, SpoolerFailuresAreNotTheRenderersConcernButTheJobsFailure)
     Payload payload({0x01, 0x02});
     EXPECT_EQ(0, Sink()->SendData(payload.Data(), payload.Size(), 0));
     EXPECT_EQ(1, Sink()->WriteRaw(payload.Data(), payload.Size()));
-    EXPECT_EQ(1u, writes.calls.size()) << "after a failed write the job takes nothing more: the rest would follow a gap";
+    EXPECT_EQ(1u, writes.calls.size())
+        << "after a failed write the job takes nothing more: the rest would follow a gap";
     EXPECT_EQ(FailureKind::JobRefused, job.Failure().kind);
     EXPECT_FALSE(job.Finish()) << "a job that lost bytes is not ended";
 }
@@ -308,7 +309,10 @@ struct WriteCase {
     size_t calls;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class JobWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -410,11 +414,21 @@ ptrdiff_t Slot(Member member)
 TEST(SharedTables, SinkSlotsKeepTheirPositions)
 {
     const ptrdiff_t slots[] = {
-        Slot(&CSpoolerSink::DeletingDestructor), Slot(&CSpoolerSink::SendDataFrom), Slot(&CSpoolerSink::SendData),
-        Slot(&CSpoolerSink::SendCommand),        Slot(&CSpoolerSink::Fixed4),       Slot(&CSpoolerSink::Start),
-        Slot(&CSpoolerSink::Fixed6),             Slot(&CSpoolerSink::EnterFlushMode), Slot(&CSpoolerSink::Fixed8),
-        Slot(&CSpoolerSink::Fixed9),             Slot(&CSpoolerSink::Fixed10),      Slot(&CSpoolerSink::Fixed11),
-        Slot(&CSpoolerSink::Fixed12),            Slot(&CSpoolerSink::WriteRaw),     Slot(&CSpoolerSink::FlushRaw),
+        Slot(&CSpoolerSink::DeletingDestructor),
+        Slot(&CSpoolerSink::SendDataFrom),
+        Slot(&CSpoolerSink::SendData),
+        Slot(&CSpoolerSink::SendCommand),
+        Slot(&CSpoolerSink::Fixed4),
+        Slot(&CSpoolerSink::Start),
+        Slot(&CSpoolerSink::Fixed6),
+        Slot(&CSpoolerSink::EnterFlushMode),
+        Slot(&CSpoolerSink::Fixed8),
+        Slot(&CSpoolerSink::Fixed9),
+        Slot(&CSpoolerSink::Fixed10),
+        Slot(&CSpoolerSink::Fixed11),
+        Slot(&CSpoolerSink::Fixed12),
+        Slot(&CSpoolerSink::WriteRaw),
+        Slot(&CSpoolerSink::FlushRaw),
     };
     for (ptrdiff_t i = 0; i < 15; ++i)
         EXPECT_EQ(i, slots[i]) << "sink slot " << i;
@@ -423,12 +437,18 @@ TEST(SharedTables, SinkSlotsKeepTheirPositions)
 TEST(SharedTables, ScpManagerSlotsKeepTheirPositions)
 {
     const std::pair<ptrdiff_t, ptrdiff_t> slots[] = {
-        {0, Slot(&IScpManager::DeletingDestructor)}, {1, Slot(&IScpManager::BeginJob)},
-        {2, Slot(&IScpManager::EndJob)},             {3, Slot(&IScpManager::OpenPage)},
-        {4, Slot(&IScpManager::ClosePage)},          {5, Slot(&IScpManager::SetPlaneFormats)},
-        {6, Slot(&IScpManager::WriteRasterLine)},    {7, Slot(&IScpManager::SkipLines)},
-        {11, Slot(&IScpManager::StartBlock)},        {13, Slot(&IScpManager::SetAlignment)},
-        {14, Slot(&IScpManager::GetAlignment)},      {26, Slot(&IScpManager::SetProgress)},
+        {0, Slot(&IScpManager::DeletingDestructor)},
+        {1, Slot(&IScpManager::BeginJob)},
+        {2, Slot(&IScpManager::EndJob)},
+        {3, Slot(&IScpManager::OpenPage)},
+        {4, Slot(&IScpManager::ClosePage)},
+        {5, Slot(&IScpManager::SetPlaneFormats)},
+        {6, Slot(&IScpManager::WriteRasterLine)},
+        {7, Slot(&IScpManager::SkipLines)},
+        {11, Slot(&IScpManager::StartBlock)},
+        {13, Slot(&IScpManager::SetAlignment)},
+        {14, Slot(&IScpManager::GetAlignment)},
+        {26, Slot(&IScpManager::SetProgress)},
     };
     for (const auto& slot : slots)
         EXPECT_EQ(slot.first, slot.second) << "SCP manager position " << slot.first;

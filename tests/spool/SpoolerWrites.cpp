@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 SpoolerWrites* active = nullptr;
@@ -28,7 +27,10 @@ SpoolerWrites::~SpoolerWrites()
     active = nullptr;
 }
 
-bool SpoolerWrites::Applied() const { return writePatch->Applied() && (!procPatch || procPatch->Applied()); }
+bool SpoolerWrites::Applied() const
+{
+    return writePatch->Applied() && (!procPatch || procPatch->Applied());
+}
 
 BOOL SpoolerWrites::Record(bool flush, HANDLE printer, void* bytes, DWORD length, DWORD* taken)
 {

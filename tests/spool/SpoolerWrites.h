@@ -17,7 +17,7 @@ public:
     struct Call {
         bool flush;
         HANDLE printer;
-        std::vector<uint8_t> bytes;   // what the call was offered
+        std::vector<uint8_t> bytes;  // what the call was offered
     };
 
     explicit SpoolerWrites(bool offerFlushPrinter = false);

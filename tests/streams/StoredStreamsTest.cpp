@@ -152,4 +152,4 @@ TEST(StreamPacketSplit, FaultsNameTheirOffset)
     }
 }
 
-} // namespace
+}  // namespace

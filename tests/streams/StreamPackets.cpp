@@ -2,13 +2,22 @@
 
 namespace {
 
-uint16_t BigEndian16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+uint16_t BigEndian16(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] << 8 | at[1]);
+}
 
-} // namespace
+}  // namespace
 
-uint16_t StreamPacket::Code() const { return length >= 2 ? BigEndian16(payload) : 0; }
+uint16_t StreamPacket::Code() const
+{
+    return length >= 2 ? BigEndian16(payload) : 0;
+}
 
-uint16_t StreamPacket::CommandLength() const { return length >= 4 ? BigEndian16(payload + 2) : 0; }
+uint16_t StreamPacket::CommandLength() const
+{
+    return length >= 4 ? BigEndian16(payload + 2) : 0;
+}
 
 std::vector<StreamPacket> SplitPackets(const uint8_t* bytes, size_t size, std::string* fault)
 {

@@ -79,4 +79,4 @@ TEST(ByteHelpers, IsWritableProbesTheWholeRange)
     VirtualFree(pages, 0, MEM_RELEASE);
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,10 @@ CHeapMemHandle* HandleOf(const void* data)
     return handle;
 }
 
-uint8_t* Bytes(CMemBlock& block) { return static_cast<uint8_t*>(block.Lock()); }
+uint8_t* Bytes(CMemBlock& block)
+{
+    return static_cast<uint8_t*>(block.Lock());
+}
 
 TEST(MemBlock, TableSlotsFollowTheHostLayout)
 {
@@ -326,4 +329,4 @@ TEST(MemBlock, BlockWithoutHandleRefusesEverything)
     block->~CMemBlock();
 }
 
-} // namespace
+}  // namespace

@@ -384,4 +384,4 @@ TEST(MemHandle, AllocWhoseBlockSizeWouldWrapIsRefused)
     EXPECT_EQ(8u + kAdded[5], _msize(h.heap()->base));
 }
 
-} // namespace
+}  // namespace

@@ -92,4 +92,4 @@ TEST(MemObject, FailedAllocationLeavesNothingBehind)
     EXPECT_EQ(nullptr, MemObjectAlloc(0xFFFFFFFCu)) << "size + 8 does not fit";
 }
 
-} // namespace
+}  // namespace

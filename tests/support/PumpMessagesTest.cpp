@@ -44,4 +44,4 @@ TEST(PumpMessages, DispatchesEveryWaitingMessage)
     UnregisterClassW(L"PumpMessagesTest", windowClass.hInstance);
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,10 @@ struct SwitchCase {
     bool on;
 };
 
-void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SwitchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TraceSwitch : public TraceTest, public testing::WithParamInterface<SwitchCase> {};
 
@@ -37,21 +40,20 @@ TEST_P(TraceSwitch, DecidesWhetherALineIsWritten)
     EXPECT_EQ(c.on ? 1u : 0u, capture.Lines().size()) << c.name << ":" << capture.Listing();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TraceSwitch,
-    testing::Values(SwitchCase{"NoValueAnywhere", {std::nullopt, std::nullopt, false}, false},
-                    SwitchCase{"UserOn", {1u, std::nullopt, false}, true},
-                    SwitchCase{"UserAnyNonzero", {0x80000000u, std::nullopt, false}, true},
-                    SwitchCase{"UserOff", {0u, std::nullopt, false}, false},
-                    SwitchCase{"MachineOn", {std::nullopt, 1u, false}, true},
-                    SwitchCase{"MachineOff", {std::nullopt, 0u, false}, false},
-                    // The user's own value decides over the machine's.
-                    SwitchCase{"UserOffOverMachineOn", {0u, 1u, false}, false},
-                    SwitchCase{"UserOnOverMachineOff", {1u, 0u, false}, true},
-                    // A value of another type is no value; the machine's then counts.
-                    SwitchCase{"UserStringIsNoValue", {1u, std::nullopt, true}, false},
-                    SwitchCase{"UserStringMachineOn", {1u, 1u, true}, true}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, TraceSwitch,
+                         testing::Values(SwitchCase{"NoValueAnywhere", {std::nullopt, std::nullopt, false}, false},
+                                         SwitchCase{"UserOn", {1u, std::nullopt, false}, true},
+                                         SwitchCase{"UserAnyNonzero", {0x80000000u, std::nullopt, false}, true},
+                                         SwitchCase{"UserOff", {0u, std::nullopt, false}, false},
+                                         SwitchCase{"MachineOn", {std::nullopt, 1u, false}, true},
+                                         SwitchCase{"MachineOff", {std::nullopt, 0u, false}, false},
+                                         // The user's own value decides over the machine's.
+                                         SwitchCase{"UserOffOverMachineOn", {0u, 1u, false}, false},
+                                         SwitchCase{"UserOnOverMachineOff", {1u, 0u, false}, true},
+                                         // A value of another type is no value; the machine's then counts.
+                                         SwitchCase{"UserStringIsNoValue", {1u, std::nullopt, true}, false},
+                                         SwitchCase{"UserStringMachineOn", {1u, 1u, true}, true}),
+                         [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TraceTest, SwitchIsReadOnceAndKept)
 {
@@ -69,8 +71,7 @@ TEST_F(TraceTest, LineNamesTheModuleAndEndsWithANewLine)
           reinterpret_cast<void*>(0x1234), "ScpDllName");
     const std::wstring expected = std::wstring(L"services.dll: OpenPrinterW failed for printer \"Some Printer\": "
                                                L"error 1801, handle ") +
-                                  (sizeof(void*) == 8 ? L"0000000000001234" : L"00001234") +
-                                  L", setting ScpDllName\n";
+                                  (sizeof(void*) == 8 ? L"0000000000001234" : L"00001234") + L", setting ScpDllName\n";
     ASSERT_EQ(1u, capture.Lines().size()) << capture.Listing();
     EXPECT_EQ(expected, capture.Lines()[0]);
 }
@@ -106,7 +107,7 @@ TEST_F(TraceTest, KeepsTheLastError)
     struct Case {
         const char* name;
         bool on;
-        bool firstLine;   // the switch is read by this line
+        bool firstLine;  // the switch is read by this line
     };
     for (const Case& c : {Case{"on", true, false}, Case{"off", false, false}, Case{"first line, on", true, true},
                           Case{"first line, off", false, true}}) {

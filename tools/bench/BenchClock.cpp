@@ -16,7 +16,10 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
     return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-double SecondsSince(LARGE_INTEGER from) { return Seconds(from, Now()); }
+double SecondsSince(LARGE_INTEGER from)
+{
+    return Seconds(from, Now());
+}
 
 double Median(std::vector<double> figures)
 {

@@ -25,7 +25,7 @@ public:
     }
 
     uint64_t lines = 0;
-    uint64_t progress = 0;   // the page programs pump messages after each figure
+    uint64_t progress = 0;  // the page programs pump messages after each figure
     uint64_t planeBytes = 0;
-    uint32_t checksum = 0;   // touches the data, as a renderer would
+    uint32_t checksum = 0;  // touches the data, as a renderer would
 };

@@ -17,7 +17,7 @@ int __thiscall CountingSink::SendDataFrom(SinkPullCallback callback, void* conte
 int __thiscall CountingSink::SendData(uint8_t* payload, DWORD length, DWORD)
 {
     if (length) {
-        payload[-4] = PACKET_MARK;   // the renderer reserved these bytes
+        payload[-4] = PACKET_MARK;  // the renderer reserved these bytes
         ++packets;
         bytes += length + 4;
     }

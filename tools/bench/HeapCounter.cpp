@@ -55,6 +55,12 @@ HeapCounter::~HeapCounter()
     }
 }
 
-bool HeapCounter::Applied() const { return patched[0] != nullptr; }
+bool HeapCounter::Applied() const
+{
+    return patched[0] != nullptr;
+}
 
-uint64_t HeapCounter::Allocations() const { return static_cast<uint64_t>(allocations); }
+uint64_t HeapCounter::Allocations() const
+{
+    return static_cast<uint64_t>(allocations);
+}

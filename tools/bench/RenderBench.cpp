@@ -62,16 +62,19 @@ void JobFrame(CResourceModule* resources)
 // What a page costs, per part, in seconds per page.
 // PeekMessageW answering "no message" without asking the Wine server: the
 // page program timed with it costs all but its message pumps.
-BOOL WINAPI NoMessage(MSG*, HWND, UINT, UINT, UINT) { return FALSE; }
+BOOL WINAPI NoMessage(MSG*, HWND, UINT, UINT, UINT)
+{
+    return FALSE;
+}
 
 // A job renders one page, so the job's frame counts once per page.
 struct PageParts {
-    double memset = 0;      // the same plane bytes written with memset
-    double job = 0;         // the job's line buffers and glyph images
-    double program = 0;     // the whole page program, in the job's buffers
-    double unpumped = 0;    // the page program with an empty queue answered at once
-    double drawing = 0;     // its drawing calls alone: composing and handing lines
-    double handing = 0;     // handing as many lines, unchanged, to the renderer
+    double memset = 0;    // the same plane bytes written with memset
+    double job = 0;       // the job's line buffers and glyph images
+    double program = 0;   // the whole page program, in the job's buffers
+    double unpumped = 0;  // the page program with an empty queue answered at once
+    double drawing = 0;   // its drawing calls alone: composing and handing lines
+    double handing = 0;   // handing as many lines, unchanged, to the renderer
 
     double Composing() const { return drawing - handing; }
     double Frame() const { return job + unpumped - drawing; }
@@ -141,7 +144,7 @@ void Breakdown(int pages, int rounds, CResourceModule* resources)
     {
         PlaneSet set;
         GlyphImages glyphs(resources);
-        RenderThreeSetPage(&counting, set, glyphs);   // warm up: resources loaded, caches filled
+        RenderThreeSetPage(&counting, set, glyphs);  // warm up: resources loaded, caches filled
     }
     PageShape shape{counting.lines, counting.planeBytes, counting.progress};
 
@@ -238,13 +241,12 @@ void ReferenceRenderer(CResourceModule* resources)
         RenderThreeSetPage(reference, set, glyphs);
         double seconds = SecondsSince(start);
         reference->EndJob();
-        std::printf("reference renderer: %llu bytes in %llu packets per page, against %llu raw plane bytes "
-                    "(%.2f%%), %.3f ms\n",
-                    static_cast<unsigned long long>(countingSink.bytes),
-                    static_cast<unsigned long long>(countingSink.packets),
-                    static_cast<unsigned long long>(counting.planeBytes),
-                    100.0 * static_cast<double>(countingSink.bytes) / static_cast<double>(counting.planeBytes),
-                    seconds * 1e3);
+        std::printf(
+            "reference renderer: %llu bytes in %llu packets per page, against %llu raw plane bytes "
+            "(%.2f%%), %.3f ms\n",
+            static_cast<unsigned long long>(countingSink.bytes), static_cast<unsigned long long>(countingSink.packets),
+            static_cast<unsigned long long>(counting.planeBytes),
+            100.0 * static_cast<double>(countingSink.bytes) / static_cast<double>(counting.planeBytes), seconds * 1e3);
         reference->DeletingDestructor(1);
     }
     if (printer)
@@ -255,11 +257,10 @@ void ReferenceRenderer(CResourceModule* resources)
 
 }  // namespace
 
-constexpr char USAGE[] =
-    "Usage: bench_render.exe [PAGES [ROUNDS]]\n"
-    "Times the three-set pattern page in ROUNDS rounds (default 15) of PAGES\n"
-    "pages each (default 100) and prints where the time goes; both are whole\n"
-    "numbers from 1 to 1000000. Run it in a prepared Wine prefix, beside svcres.dll.\n";
+constexpr char USAGE[] = "Usage: bench_render.exe [PAGES [ROUNDS]]\n"
+                         "Times the three-set pattern page in ROUNDS rounds (default 15) of PAGES\n"
+                         "pages each (default 100) and prints where the time goes; both are whole\n"
+                         "numbers from 1 to 1000000. Run it in a prepared Wine prefix, beside svcres.dll.\n";
 
 int main(int argc, char** argv)
 {
@@ -277,8 +278,9 @@ int main(int argc, char** argv)
     else if (argc > 2 && !ParseCount(argv[2], &rounds))
         bad = argv[2];
     if (bad) {
-        std::fprintf(stderr, argc > 3 ? "bench_render: one argument too many: %s\n%s"
-                                      : "bench_render: not a count from 1 to 1000000: %s\n%s",
+        std::fprintf(stderr,
+                     argc > 3 ? "bench_render: one argument too many: %s\n%s"
+                              : "bench_render: not a count from 1 to 1000000: %s\n%s",
                      bad, USAGE);
         return 2;
     }

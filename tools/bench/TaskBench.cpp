@@ -42,9 +42,9 @@
 
 namespace {
 
-const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";   // 264, and 266 after the jobs
-const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";   // 265
-const wchar_t CLEAN_TITLE[] = L"Clean Print Cartridges";    // 267 and 288
+const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";  // 264, and 266 after the jobs
+const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";  // 265
+const wchar_t CLEAN_TITLE[] = L"Clean Print Cartridges";   // 267 and 288
 constexpr DWORD STEP_MS = 60000;
 
 // The jobs, in the order the script starts them, and the click that starts each.
@@ -75,12 +75,12 @@ struct RunFigures {
     double firstPaint = -1;
     double shown[SHOWN] = {-1, -1, -1, -1, -1};
     double shownMutex[SHOWN] = {-1, -1, -1, -1, -1};   // of it in the module's mutex calls
-    double job[JOBS] = {-1, -1, -1, -1, -1};        // click to EndDocPrinter returned
-    double spooler[JOBS] = {-1, -1, -1, -1, -1};    // of it in spooler calls
-    double closing[JOBS] = {-1, -1, -1, -1, -1};    // of it before the first spooler call: the dialog closing
-    double closingMutex[JOBS] = {-1, -1, -1, -1, -1};   // of that in the module's mutex calls
-    double renderer[JOBS] = {-1, -1, -1, -1, -1};   // in the renderer, less the calls it has the module make
-    double loading[JOBS] = {-1, -1, -1, -1, -1};    // loading and freeing DLLs (the renderer's)
+    double job[JOBS] = {-1, -1, -1, -1, -1};           // click to EndDocPrinter returned
+    double spooler[JOBS] = {-1, -1, -1, -1, -1};       // of it in spooler calls
+    double closing[JOBS] = {-1, -1, -1, -1, -1};       // of it before the first spooler call: the dialog closing
+    double closingMutex[JOBS] = {-1, -1, -1, -1, -1};  // of that in the module's mutex calls
+    double renderer[JOBS] = {-1, -1, -1, -1, -1};      // in the renderer, less the calls it has the module make
+    double loading[JOBS] = {-1, -1, -1, -1, -1};       // loading and freeing DLLs (the renderer's)
     // Without a pump while pages render: the pattern page job, and the values
     // job with the check page (one click starts both).
     double unpumped[2] = {-1, -1};
@@ -175,8 +175,10 @@ void Analyse(double initStart, double initEnd, RunFigures* run)
         int control;
         Job first;
         int count;
-        int rendered;   // index into unpumped, or -1
-    } clicks[] = {{IDC_ALIGN, PATTERN_PAGE, 1, 0}, {IDC_CONTINUE, VALUES, 2, 1}, {IDC_CLEAN, CLEANING, 1, -1},
+        int rendered;  // index into unpumped, or -1
+    } clicks[] = {{IDC_ALIGN, PATTERN_PAGE, 1, 0},
+                  {IDC_CONTINUE, VALUES, 2, 1},
+                  {IDC_CLEAN, CLEANING, 1, -1},
                   {IDC_PRIME, PRIME, 1, -1}};
     for (const auto& c : clicks) {
         size_t click = ClickOn(events, c.control);
@@ -300,12 +302,11 @@ void PrintTimeline(const std::vector<TaskEvent>& events)
 
 }  // namespace
 
-constexpr char USAGE[] =
-    "Usage: bench_tasks.exe [RUNS] [--timeline]\n"
-    "Runs the alignment and the clean with prime through the host's sheet RUNS\n"
-    "times (default 7, a whole number from 1 to 1000000) after one warm-up run\n"
-    "and prints the medians; --timeline also prints the events of the last run.\n"
-    "Run it in a prepared Wine prefix with a running desktop (scripts/bench tasks).\n";
+constexpr char USAGE[] = "Usage: bench_tasks.exe [RUNS] [--timeline]\n"
+                         "Runs the alignment and the clean with prime through the host's sheet RUNS\n"
+                         "times (default 7, a whole number from 1 to 1000000) after one warm-up run\n"
+                         "and prints the medians; --timeline also prints the events of the last run.\n"
+                         "Run it in a prepared Wine prefix with a running desktop (scripts/bench tasks).\n";
 
 int main(int argc, char** argv)
 {
@@ -348,7 +349,8 @@ int main(int argc, char** argv)
             [k](const RunFigures& r) { return r.shownMutex[k]; });
     }
     for (int job = 0; job < JOBS; ++job) {
-        Row(std::string(JOB_NAMES[job]) + " complete", results, warm, [job](const RunFigures& r) { return r.job[job]; });
+        Row(std::string(JOB_NAMES[job]) + " complete", results, warm,
+            [job](const RunFigures& r) { return r.job[job]; });
         Row("  until the first spooler call (dialog closing)", results, warm,
             [job](const RunFigures& r) { return r.closing[job]; });
         Row("    of it in the module's mutex calls", results, warm,

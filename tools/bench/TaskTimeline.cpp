@@ -113,7 +113,8 @@ struct TimelineAccess {
     }
     static DWORD WINAPI SetData(HANDLE printer, LPWSTR name, DWORD type, BYTE* data, DWORD size)
     {
-        return static_cast<DWORD>(Spooler([&] { return static_cast<BOOL>(realSetData(printer, name, type, data, size)); }));
+        return static_cast<DWORD>(
+            Spooler([&] { return static_cast<BOOL>(realSetData(printer, name, type, data, size)); }));
     }
     static BOOL WINAPI Peek(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     {
@@ -189,8 +190,7 @@ struct TimelineAccess {
     static LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam)
     {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (code == HC_ACTION && wParam == PM_REMOVE && message->message == BM_CLICK)
-        {
+        if (code == HC_ACTION && wParam == PM_REMOVE && message->message == BM_CLICK) {
             TaskEvent click = Event(TaskEvent::Click, Now());
             click.control = GetDlgCtrlID(message->hwnd);
             Add(click);
@@ -240,8 +240,7 @@ const Patch PATCHES[] = {
      reinterpret_cast<void**>(&realEndDoc)},
     {"winspool.drv", "SetPrinterDataW", reinterpret_cast<void*>(&TimelineAccess::SetData),
      reinterpret_cast<void**>(&realSetData)},
-    {"user32.dll", "PeekMessageW", reinterpret_cast<void*>(&TimelineAccess::Peek),
-     reinterpret_cast<void**>(&realPeek)},
+    {"user32.dll", "PeekMessageW", reinterpret_cast<void*>(&TimelineAccess::Peek), reinterpret_cast<void**>(&realPeek)},
     {"kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(&TimelineAccess::ProcAddress),
      reinterpret_cast<void**>(&realGetProcAddress)},
     {"kernel32.dll", "CreateMutexW", reinterpret_cast<void*>(&TimelineAccess::CreateMutex),
@@ -256,9 +255,15 @@ const Patch PATCHES[] = {
 
 }  // namespace
 
-void RendererEntered() { TimelineAccess::Entered(); }
+void RendererEntered()
+{
+    TimelineAccess::Entered();
+}
 
-void RendererLeft() { TimelineAccess::Left(); }
+void RendererLeft()
+{
+    TimelineAccess::Left();
+}
 
 TaskTimeline::TaskTimeline()
 {
@@ -266,7 +271,10 @@ TaskTimeline::TaskTimeline()
     QueryPerformanceCounter(&start);
 }
 
-TaskTimeline::~TaskTimeline() { Detach(); }
+TaskTimeline::~TaskTimeline()
+{
+    Detach();
+}
 
 bool TaskTimeline::Attach(HMODULE target, bool sampleMemory)
 {

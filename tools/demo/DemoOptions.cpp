@@ -4,12 +4,11 @@
 
 #include "resources/ResourceIds.h"
 
-extern const wchar_t DEMO_USAGE[] =
-    L"Usage: servicesdemo --out FOLDER [--choose A4,B9,C6]\n"
-    L"Opens the Services page of the virtual printer through the host stand-in and\n"
-    L"lets a scripted user align the print cartridges, choosing the given patterns,\n"
-    L"then clean and prime them. Photographs every dialog into FOLDER\\dialogs and\n"
-    L"writes what happened to FOLDER\\run.txt. Exit status 0 when the script ran.\n";
+extern const wchar_t DEMO_USAGE[] = L"Usage: servicesdemo --out FOLDER [--choose A4,B9,C6]\n"
+                                    L"Opens the Services page of the virtual printer through the host stand-in and\n"
+                                    L"lets a scripted user align the print cartridges, choosing the given patterns,\n"
+                                    L"then clean and prime them. Photographs every dialog into FOLDER\\dialogs and\n"
+                                    L"writes what happened to FOLDER\\run.txt. Exit status 0 when the script ran.\n";
 
 int PatternChoice::ButtonId() const
 {

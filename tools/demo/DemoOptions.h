@@ -6,16 +6,16 @@ struct PatternChoice {
     wchar_t set;
     int pattern;
 
-    int ButtonId() const;  // 301.., 312.., 323..
-    int Value() const;     // (pattern - 6) * 12
+    int ButtonId() const;        // 301.., 312.., 323..
+    int Value() const;           // (pattern - 6) * 12
     std::wstring Label() const;  // "A4"
 };
 
 // servicesdemo's command line: --choose A4,B9,C6 --out FOLDER.
 struct DemoOptions {
     PatternChoice choices[3] = {{L'A', 4}, {L'B', 9}, {L'C', 6}};  // in the order A, B, C
-    std::wstring folder;  // where photos and the run record go (Windows path)
-    std::wstring error;   // empty when the command line was understood
+    std::wstring folder;                                           // where photos and the run record go (Windows path)
+    std::wstring error;                                            // empty when the command line was understood
 };
 
 DemoOptions ParseDemoOptions(int argc, wchar_t** argv);

@@ -38,8 +38,8 @@ bool SaveText(const std::wstring& path, const std::string& text)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                    written == text.size();
+    const bool ok =
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
     CloseHandle(file);
     return ok;
 }
@@ -75,8 +75,8 @@ int RunDemo(const DemoOptions& options)
         return 2;
     }
     for (const PatternChoice& choice : options.choices)
-        record.Add({L"choice", std::wstring(1, choice.set), std::to_wstring(choice.pattern),
-                    std::to_wstring(choice.Value())});
+        record.Add(
+            {L"choice", std::wstring(1, choice.set), std::to_wstring(choice.pattern), std::to_wstring(choice.Value())});
 
     // The module loads into this process, so it is of this program's architecture.
     record.Add({L"architecture", sizeof(void*) == 8 ? L"x64" : L"x86"});
@@ -118,7 +118,8 @@ int RunDemo(const DemoOptions& options)
     const bool scripted = user.Finish(SCRIPT_MS);
     const bool ended = ui.Join(SHEET_CLOSE_MS);
     SaveText(options.folder + L"\\scripted-user.log", user.Log());
-    Say(std::wstring(L"the scripted user ") + (scripted ? L"went through every step" : L"FAILED; see scripted-user.log"));
+    Say(std::wstring(L"the scripted user ") +
+        (scripted ? L"went through every step" : L"FAILED; see scripted-user.log"));
 
     record.Add({L"script", scripted ? L"ok" : L"failed"});
     for (const std::wstring& title : user.Opened())

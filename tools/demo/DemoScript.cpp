@@ -11,9 +11,9 @@ constexpr DWORD FIRST_WINDOW_MS = 30000;
 constexpr DWORD RENDERED_PAGE_MS = 60000;
 constexpr DWORD STREAM_JOB_MS = 30000;
 
-const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";   // dialogs 264 and 266: two blanks
-const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";   // dialog 265: one blank
-const wchar_t CLEAN[] = L"Clean Print Cartridges";          // dialogs 267 and 288
+const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";  // dialogs 264 and 266: two blanks
+const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";  // dialog 265: one blank
+const wchar_t CLEAN[] = L"Clean Print Cartridges";         // dialogs 267 and 288
 
 }  // namespace
 

@@ -19,9 +19,9 @@ public:
     using Namer = std::function<std::wstring(HWND window, int sequence)>;
 
     struct Photo {
-        std::wstring file;   // full path of the bitmap file
-        std::wstring title;  // the window's title
-        std::wstring name;   // what the namer called it
+        std::wstring file;     // full path of the bitmap file
+        std::wstring title;    // the window's title
+        std::wstring name;     // what the namer called it
         std::wstring problem;  // empty when the photo was saved
     };
 

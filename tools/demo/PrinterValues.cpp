@@ -20,8 +20,8 @@ DWORD PrinterValues::ReadDword(const wchar_t* name, DWORD* value) const
     DWORD type = 0;
     DWORD size = 0;
     DWORD data = 0;
-    const DWORD status = GetPrinterDataW(handle, const_cast<wchar_t*>(name), &type, reinterpret_cast<BYTE*>(&data),
-                                         sizeof(data), &size);
+    const DWORD status =
+        GetPrinterDataW(handle, const_cast<wchar_t*>(name), &type, reinterpret_cast<BYTE*>(&data), sizeof(data), &size);
     if (status != ERROR_SUCCESS)
         return status;
     if (type != REG_DWORD || size != sizeof(data))
@@ -42,8 +42,8 @@ bool PrinterValues::WriteBytes(const wchar_t* name, const void* bytes, DWORD siz
 
 bool PrinterValues::Store(const wchar_t* name, DWORD type, const void* bytes, DWORD size) const
 {
-    const DWORD status = SetPrinterDataW(handle, const_cast<wchar_t*>(name), type,
-                                         static_cast<BYTE*>(const_cast<void*>(bytes)), size);
+    const DWORD status =
+        SetPrinterDataW(handle, const_cast<wchar_t*>(name), type, static_cast<BYTE*>(const_cast<void*>(bytes)), size);
     SetLastError(status);
     return status == ERROR_SUCCESS;
 }

@@ -3,8 +3,7 @@
 RunRecord::RunRecord(const std::wstring& path)
     : file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                        nullptr))
-{
-}
+{}
 
 RunRecord::~RunRecord()
 {

@@ -55,8 +55,7 @@ class OutputFile {
 public:
     explicit OutputFile(const std::wstring& path)
         : handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
-    {
-    }
+    {}
     ~OutputFile()
     {
         if (handle != INVALID_HANDLE_VALUE)

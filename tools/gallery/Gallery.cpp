@@ -109,7 +109,7 @@ int Fail(const char* what, DWORD error)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -128,13 +128,15 @@ int wmain(int argc, wchar_t** argv)
     if (!resources)
         return Fail("svcres.dll cannot be loaded", GetLastError());
     HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(id), RT_DIALOG);
-    const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(resources, found))) : nullptr;
+    const auto* dialog =
+        found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(resources, found))) : nullptr;
     if (!dialog)
         return Fail("no such dialog in svcres.dll", GetLastError());
 
     const CPictureTemplate shown(dialog);
-    HWND window = id == IDD_SERVICES ? ShowPropertySheet(services, dialog)
-                                     : CreateDialogIndirectParamW(services, shown.Get(), nullptr, TaskDialogShownProc, 0);
+    HWND window = id == IDD_SERVICES
+                      ? ShowPropertySheet(services, dialog)
+                      : CreateDialogIndirectParamW(services, shown.Get(), nullptr, TaskDialogShownProc, 0);
     if (!window)
         return Fail("the dialog cannot be created", GetLastError());
     SetWindowPos(window, HWND_TOP, kLeft, kTop, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -38,9 +38,15 @@ std::vector<Control> ControlsOf(HWND dialog)
     return controls;
 }
 
-bool IsClass(const Control& c, const wchar_t* name) { return _wcsicmp(c.className.c_str(), name) == 0; }
+bool IsClass(const Control& c, const wchar_t* name)
+{
+    return _wcsicmp(c.className.c_str(), name) == 0;
+}
 
-bool IsGroupBox(const Control& c) { return IsClass(c, L"Button") && (c.style & BS_TYPEMASK) == BS_GROUPBOX; }
+bool IsGroupBox(const Control& c)
+{
+    return IsClass(c, L"Button") && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
 
 // The room the control's text takes in its own font, laid out as the control
 // lays it out (wrapped at `width`, or on one line): the height of its lines
@@ -83,7 +89,10 @@ SIZE TextExtent(const Control& c, int width, bool wrap)
     return SIZE{reach, lines.bottom};
 }
 
-std::string Name(const Control& c) { return "control " + std::to_string(c.id); }
+std::string Name(const Control& c)
+{
+    return "control " + std::to_string(c.id);
+}
 
 void CheckText(const Control& c, std::vector<std::string>& problems)
 {
@@ -100,8 +109,8 @@ void CheckText(const Control& c, std::vector<std::string>& problems)
         const SIZE need = TextExtent(c, width, type != SS_LEFTNOWORDWRAP);
         if (need.cx > width || need.cy > height)
             problems.push_back(Name(c) + ": its text needs " + std::to_string(need.cx) + " x " +
-                               std::to_string(need.cy) + " pixels, the control has " + std::to_string(width) +
-                               " x " + std::to_string(height));
+                               std::to_string(need.cy) + " pixels, the control has " + std::to_string(width) + " x " +
+                               std::to_string(height));
         return;
     }
     if (IsClass(c, L"Button")) {
@@ -125,7 +134,7 @@ bool Inside(const RECT& inner, const RECT& outer)
            inner.bottom <= outer.bottom;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> LayoutProblems(HWND dialog)
 {

@@ -33,11 +33,10 @@ std::string ToAnsi(const std::wstring& text)
 {
     if (text.empty())
         return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &result[0], size, nullptr, nullptr);
     return result;
 }
 
@@ -131,8 +130,10 @@ bool ReadHostSettingsFile(const std::wstring& path, ServicesHostOptions& options
         else if (name == "ScpDatDllName")
             target = &options.scpData;
         if (!target || equals == std::string::npos) {
-            error = path + L":" + std::to_wstring(number) + L": expected PSHelpFile, ScpDllName or ScpDatDllName"
-                    L" = value, found \"" + ToWide(line) + L"\"";
+            error = path + L":" + std::to_wstring(number) +
+                    L": expected PSHelpFile, ScpDllName or ScpDatDllName"
+                    L" = value, found \"" +
+                    ToWide(line) + L"\"";
             return false;
         }
         *target = value;

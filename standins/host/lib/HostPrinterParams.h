@@ -21,8 +21,14 @@ public:
     HostPrinterParams(const HostPrinterParams&) = delete;
     HostPrinterParams& operator=(const HostPrinterParams&) = delete;
 
-    HostPageParams* Get() { return &record; }
-    const std::wstring& PrinterName() const { return name; }
+    HostPageParams* Get()
+    {
+        return &record;
+    }
+    const std::wstring& PrinterName() const
+    {
+        return name;
+    }
 
 private:
     std::wstring name;

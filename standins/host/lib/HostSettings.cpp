@@ -62,8 +62,8 @@ LONG __stdcall HostSettings::GetDriverSetting(IHostDriverSettings* self, ULONG_P
 {
     HostSettings* settings = Of(self);
     std::lock_guard<std::mutex> hold(settings->guard);
-    SettingCall call{hostObject, name ? name : "", bufferSize, bytesNeeded != nullptr,
-                     optionsReturned != nullptr, std::string()};
+    SettingCall call{hostObject,   name ? name : "", bufferSize, bytesNeeded != nullptr, optionsReturned != nullptr,
+                     std::string()};
 
     const auto found = name ? settings->values.find(name) : settings->values.end();
     const bool known = found != settings->values.end();

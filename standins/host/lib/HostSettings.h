@@ -50,8 +50,7 @@ private:
     static ULONG __stdcall AddRef(IHostDriverSettings* self);
     static ULONG __stdcall Release(IHostDriverSettings* self);
     static LONG __stdcall GetDriverSetting(IHostDriverSettings* self, ULONG_PTR hostObject, const char* name,
-                                           void* buffer, DWORD bufferSize, DWORD* bytesNeeded,
-                                           DWORD* optionsReturned);
+                                           void* buffer, DWORD bufferSize, DWORD* bytesNeeded, DWORD* optionsReturned);
 
     static const IHostDriverSettingsVtbl table;
 

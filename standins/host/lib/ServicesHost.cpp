@@ -80,7 +80,7 @@ bool ServicesHost::Load()
     deInit = reinterpret_cast<ServicesDeInitFn>(GetProcAddress(module, "ServicesDeInit"));
     if (!init || !proxy || !deInit) {
         problem = options.modulePath + L" is not a Services module: it lacks ServicesInit, ServicesProxy or "
-                  L"ServicesDeInit";
+                                       L"ServicesDeInit";
         FreeLibrary(module);
         module = nullptr;
         init = nullptr;
@@ -98,8 +98,8 @@ BOOL ServicesHost::Init()
         SetLastError(ERROR_INVALID_FUNCTION);
         return FALSE;
     }
-    initResult = init(resources.AsResourceModule(), params.Get(), settings.Interface(), &instance, &dialogProc,
-                      &page, &dialogTemplate);
+    initResult = init(resources.AsResourceModule(), params.Get(), settings.Interface(), &instance, &dialogProc, &page,
+                      &dialogTemplate);
     initError = initResult ? ERROR_SUCCESS : GetLastError();
     released = false;
     if (!initResult) {

@@ -23,8 +23,8 @@ struct ServicesHostOptions {
 };
 
 // The three exports of the Services module.
-using ServicesInitFn = BOOL(WINAPI*)(CResourceModule*, HostPageParams*, IHostDriverSettings*, HINSTANCE*,
-                                     DLGPROC*, CServicesPage**, const DLGTEMPLATE**);
+using ServicesInitFn = BOOL(WINAPI*)(CResourceModule*, HostPageParams*, IHostDriverSettings*, HINSTANCE*, DLGPROC*,
+                                     CServicesPage**, const DLGTEMPLATE**);
 using ServicesProxyFn = INT_PTR(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
 using ServicesDeInitFn = BOOL(WINAPI*)(CServicesPage*);
 

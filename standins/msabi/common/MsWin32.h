@@ -19,7 +19,7 @@ typedef void* HWND;
 typedef INT_PTR(__stdcall* FARPROC)();
 typedef INT_PTR(__stdcall* DLGPROC)(HWND, unsigned, WPARAM, LPARAM);
 
-#define WINAPI __stdcall
+#define WINAPI    __stdcall
 #define MS_IMPORT extern "C" __declspec(dllimport)
 
 constexpr DWORD HEAP_ZERO_MEMORY = 0x8;
@@ -45,8 +45,8 @@ MS_IMPORT HANDLE WINAPI LoadResource(HMODULE module, HANDLE resource);
 MS_IMPORT void* WINAPI LockResource(HANDLE resource);
 
 // winspool
-MS_IMPORT BOOL WINAPI GetPrinterDriverW(HANDLE printer, wchar_t* environment, DWORD level, void* buffer,
-                                        DWORD size, DWORD* needed);
+MS_IMPORT BOOL WINAPI GetPrinterDriverW(HANDLE printer, wchar_t* environment, DWORD level, void* buffer, DWORD size,
+                                        DWORD* needed);
 
 // comctl32: the property sheet records, version 1 layout (40 bytes each on x86,
 // 72 on x64).
@@ -63,11 +63,9 @@ struct PROPSHEETPAGEW {
     unsigned* pcRefParent;
 };
 #if defined(_WIN64)
-static_assert(sizeof(PROPSHEETPAGEW) == 72 && offsetof(PROPSHEETPAGEW, lParam) == 48,
-              "property sheet page, version 1");
+static_assert(sizeof(PROPSHEETPAGEW) == 72 && offsetof(PROPSHEETPAGEW, lParam) == 48, "property sheet page, version 1");
 #else
-static_assert(sizeof(PROPSHEETPAGEW) == 40 && offsetof(PROPSHEETPAGEW, lParam) == 28,
-              "property sheet page, version 1");
+static_assert(sizeof(PROPSHEETPAGEW) == 40 && offsetof(PROPSHEETPAGEW, lParam) == 28, "property sheet page, version 1");
 #endif
 
 struct PROPSHEETHEADERW {

@@ -10,33 +10,33 @@
 // stands and the drift stays 0.
 #if defined(_WIN64)
 
-#define MS_CHECKED_CALL(drift, expression) ((void)(drift), (expression))
+#define MS_CHECKED_CALL(drift, expression)      ((void)(drift), (expression))
 #define MS_CHECKED_VOID_CALL(drift, expression) ((void)(drift), (void)(expression))
 
 #else
 
-#define MS_STACK_POINTER(out) __asm__ volatile("movl %%esp, %0" : "=r"(out) : : "memory")
+#define MS_STACK_POINTER(out)   __asm__ volatile("movl %%esp, %0" : "=r"(out) : : "memory")
 #define MS_STACK_RESTORE(saved) __asm__ volatile("movl %0, %%esp" : : "r"(saved) : "memory")
 
-#define MS_CHECKED_CALL(drift, expression)             \
-    ([&]() __attribute__((noinline)) {                 \
-        uint32_t driftBefore, driftAfter;                      \
-        MS_STACK_POINTER(driftBefore);                     \
-        auto driftResult = (expression);                   \
-        MS_STACK_POINTER(driftAfter);                      \
-        MS_STACK_RESTORE(driftBefore);                     \
-        (drift) |= driftBefore ^ driftAfter;                   \
-        return driftResult;                                \
+#define MS_CHECKED_CALL(drift, expression)   \
+    ([&]() __attribute__((noinline)) {       \
+        uint32_t driftBefore, driftAfter;    \
+        MS_STACK_POINTER(driftBefore);       \
+        auto driftResult = (expression);     \
+        MS_STACK_POINTER(driftAfter);        \
+        MS_STACK_RESTORE(driftBefore);       \
+        (drift) |= driftBefore ^ driftAfter; \
+        return driftResult;                  \
     }())
 
-#define MS_CHECKED_VOID_CALL(drift, expression)        \
-    ([&]() __attribute__((noinline)) {                 \
-        uint32_t driftBefore, driftAfter;                      \
-        MS_STACK_POINTER(driftBefore);                     \
-        expression;                                    \
-        MS_STACK_POINTER(driftAfter);                      \
-        MS_STACK_RESTORE(driftBefore);                     \
-        (drift) |= driftBefore ^ driftAfter;                   \
+#define MS_CHECKED_VOID_CALL(drift, expression) \
+    ([&]() __attribute__((noinline)) {          \
+        uint32_t driftBefore, driftAfter;       \
+        MS_STACK_POINTER(driftBefore);          \
+        expression;                             \
+        MS_STACK_POINTER(driftAfter);           \
+        MS_STACK_RESTORE(driftBefore);          \
+        (drift) |= driftBefore ^ driftAfter;    \
     }())
 
 #endif

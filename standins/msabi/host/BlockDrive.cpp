@@ -5,11 +5,18 @@
 #include "../common/StackCheck.h"
 #include "HostMemBlock.h"
 
-extern "C" void* WINAPI MsCreateBlock() { return static_cast<IMemBlock*>(new HostMemBlock); }
+extern "C" void* WINAPI MsCreateBlock()
+{
+    return static_cast<IMemBlock*>(new HostMemBlock);
+}
 
-extern "C" void WINAPI MsDestroyBlock(void* block) { delete static_cast<HostMemBlock*>(static_cast<IMemBlock*>(block)); }
+extern "C" void WINAPI MsDestroyBlock(void* block)
+{
+    delete static_cast<HostMemBlock*>(static_cast<IMemBlock*>(block));
+}
 
-extern "C" void WINAPI MsDriveBlock(void* blockAddress, MsBlockDrive* out) {
+extern "C" void WINAPI MsDriveBlock(void* blockAddress, MsBlockDrive* out)
+{
     IMemBlock* block = static_cast<IMemBlock*>(blockAddress);
     MsBlockDrive r = {};
     uint32_t& drift = r.stackDrift;
@@ -21,7 +28,8 @@ extern "C" void WINAPI MsDriveBlock(void* blockAddress, MsBlockDrive* out) {
     auto* data = static_cast<uint8_t*>(MS_CHECKED_CALL(drift, block->Lock()));
     if (data) {
         r.lockedZeroed = 1;
-        for (int i = 0; i < 16; ++i) r.lockedZeroed &= data[i] == 0;
+        for (int i = 0; i < 16; ++i)
+            r.lockedZeroed &= data[i] == 0;
     }
     void* base = nullptr;
     void* part1 = nullptr;
@@ -33,7 +41,8 @@ extern "C" void WINAPI MsDriveBlock(void* blockAddress, MsBlockDrive* out) {
     MS_CHECKED_VOID_CALL(drift, block->Fill(0x1A5));
     if (data) {
         r.filled = 1;
-        for (int i = 0; i < 16; ++i) r.filled &= data[i] == 0xA5;
+        for (int i = 0; i < 16; ++i)
+            r.filled &= data[i] == 0xA5;
     }
     r.reallocLocked = MS_CHECKED_CALL(drift, block->ReAlloc(32, 0));
     r.unlockOuter = MS_CHECKED_CALL(drift, block->Unlock());
@@ -44,7 +53,8 @@ extern "C" void WINAPI MsDriveBlock(void* blockAddress, MsBlockDrive* out) {
     auto* grown = static_cast<uint8_t*>(MS_CHECKED_CALL(drift, block->Lock()));
     if (grown) {
         r.grownKeptAndZeroed = 1;
-        for (int i = 0; i < 32; ++i) r.grownKeptAndZeroed &= grown[i] == (i < 16 ? 0xA5 : 0);
+        for (int i = 0; i < 32; ++i)
+            r.grownKeptAndZeroed &= grown[i] == (i < 16 ? 0xA5 : 0);
     }
     r.unlockGrown = MS_CHECKED_CALL(drift, block->Unlock());
     r.freed = MS_CHECKED_CALL(drift, block->Free());

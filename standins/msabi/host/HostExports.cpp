@@ -47,10 +47,15 @@ struct HostState {
 };
 HostState host;
 
-uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t Address(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
 
-const void* FindPageTemplate(HMODULE resources) {
-    if (!resources) return nullptr;
+const void* FindPageTemplate(HMODULE resources)
+{
+    if (!resources)
+        return nullptr;
     HANDLE found = FindResourceW(resources, reinterpret_cast<const wchar_t*>(uintptr_t{206}),
                                  reinterpret_cast<const wchar_t*>(RT_DIALOG));
     HANDLE loaded = found ? LoadResource(resources, found) : nullptr;
@@ -59,7 +64,8 @@ const void* FindPageTemplate(HMODULE resources) {
 
 }  // namespace
 
-extern "C" int32_t WINAPI MsHostInit(const MsHostConfig* config) {
+extern "C" int32_t WINAPI MsHostInit(const MsHostConfig* config)
+{
     memset(&host, 0, sizeof host);
     host.config = *config;
     MsHostReport& report = host.report;
@@ -86,9 +92,9 @@ extern "C" int32_t WINAPI MsHostInit(const MsHostConfig* config) {
 
     host.record.block->CountCalls(report.blockCalls);
     SetLastError(0xE0000001);
-    report.initResult = MS_CHECKED_CALL(report.stackDrift,
-                                        host.init(&host.record, &host.params, host.settings, &host.instance,
-                                                  &host.dialogProc, &host.page, &host.dialogTemplate));
+    report.initResult =
+        MS_CHECKED_CALL(report.stackDrift, host.init(&host.record, &host.params, host.settings, &host.instance,
+                                                     &host.dialogProc, &host.page, &host.dialogTemplate));
     report.initLastError = GetLastError();
     host.record.block->CountCalls(nullptr);
 
@@ -101,7 +107,8 @@ extern "C" int32_t WINAPI MsHostInit(const MsHostConfig* config) {
     return report.initResult;
 }
 
-extern "C" int32_t WINAPI MsHostRunSheet() {
+extern "C" int32_t WINAPI MsHostRunSheet()
+{
     MsHostReport& report = host.report;
     PROPSHEETPAGEW page = {};
     page.dwSize = sizeof page;
@@ -127,9 +134,11 @@ extern "C" int32_t WINAPI MsHostRunSheet() {
     return report.sheetResult;
 }
 
-extern "C" int32_t WINAPI MsHostDeInit() {
+extern "C" int32_t WINAPI MsHostDeInit()
+{
     MsHostReport& report = host.report;
-    if (!host.deInit) return 0;
+    if (!host.deInit)
+        return 0;
     host.record.block->CountCalls(report.blockCalls);
     SetLastError(0xE0000003);
     report.deInitResult = MS_CHECKED_CALL(report.stackDrift, host.deInit(host.page));
@@ -149,4 +158,7 @@ extern "C" int32_t WINAPI MsHostDeInit() {
     return report.deInitResult;
 }
 
-extern "C" const MsHostReport* WINAPI MsHostGetReport() { return &host.report; }
+extern "C" const MsHostReport* WINAPI MsHostGetReport()
+{
+    return &host.report;
+}

@@ -23,8 +23,10 @@ public:
     void CountCalls(uint32_t* counters) { counters_ = counters; }
 
 private:
-    void Count(int slot) {
-        if (counters_) ++counters_[slot];
+    void Count(int slot)
+    {
+        if (counters_)
+            ++counters_[slot];
     }
 
     uint8_t* data_ = nullptr;

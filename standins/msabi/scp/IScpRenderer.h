@@ -49,21 +49,21 @@ constexpr int PLANES = 8;
 // destructor taking the delete flag.
 class __declspec(novtable) IScpRenderer {
 public:
-    virtual ~IScpRenderer() {}                                                               // 0
-    virtual int __thiscall BeginJob() = 0;                                                   // 1
-    virtual int __thiscall EndJob() = 0;                                                     // 2
+    virtual ~IScpRenderer() {}                                                                       // 0
+    virtual int __thiscall BeginJob() = 0;                                                           // 1
+    virtual int __thiscall EndJob() = 0;                                                             // 2
     virtual int __thiscall OpenPage(const PageSetup* setup, int a, int b, int c, int d, int n) = 0;  // 3
-    virtual int __thiscall ClosePage() = 0;                                                  // 4
-    virtual int __thiscall SetPlaneFormats(PlaneFormats formats) = 0;                        // 5
-    virtual int __thiscall WriteRasterLine(const PlaneLine* planes, int zero) = 0;           // 6
-    virtual int __thiscall SkipLines(int count, int one) = 0;                                // 7
+    virtual int __thiscall ClosePage() = 0;                                                          // 4
+    virtual int __thiscall SetPlaneFormats(PlaneFormats formats) = 0;                                // 5
+    virtual int __thiscall WriteRasterLine(const PlaneLine* planes, int zero) = 0;                   // 6
+    virtual int __thiscall SkipLines(int count, int one) = 0;                                        // 7
     virtual void __thiscall Reserved8() = 0;
     virtual void __thiscall Reserved9() = 0;
     virtual void __thiscall Reserved10() = 0;
-    virtual int __thiscall StartBlock(int zero) = 0;                                         // 11
+    virtual int __thiscall StartBlock(int zero) = 0;  // 11
     virtual void __thiscall Reserved12() = 0;
     virtual int __thiscall SetAlignment(signed char setB, signed char setA, signed char setC) = 0;  // 13
-    virtual int __thiscall GetAlignment(uint8_t* record) = 0;                                // 14
+    virtual int __thiscall GetAlignment(uint8_t* record) = 0;                                       // 14
     virtual void __thiscall Reserved15() = 0;
     virtual void __thiscall Reserved16() = 0;
     virtual void __thiscall Reserved17() = 0;
@@ -75,7 +75,7 @@ public:
     virtual void __thiscall Reserved23() = 0;
     virtual void __thiscall Reserved24() = 0;
     virtual void __thiscall Reserved25() = 0;
-    virtual int __thiscall SetProgress(int figure) = 0;                                      // 26
+    virtual int __thiscall SetProgress(int figure) = 0;  // 26
 };
 
 // The module's output sink: slot 0 is the module's to call (it destroys the
@@ -86,22 +86,22 @@ typedef int(__cdecl* SinkPull)(void* context, uint8_t* destination, DWORD capaci
 
 class __declspec(novtable) IPrinterSink {
 public:
-    virtual void* __thiscall Destroy(unsigned flags) = 0;                                    // 0
-    virtual int __thiscall SendDataFrom(SinkPull pull, void* context) = 0;                   // 1
-    virtual int __thiscall SendData(uint8_t* payload, DWORD length, DWORD force) = 0;        // 2
-    virtual int __thiscall SendCommand(uint8_t* payload, DWORD length, DWORD reserved1, DWORD reserved2,
-                                       DWORD force, DWORD stopData) = 0;                     // 3
+    virtual void* __thiscall Destroy(unsigned flags) = 0;                              // 0
+    virtual int __thiscall SendDataFrom(SinkPull pull, void* context) = 0;             // 1
+    virtual int __thiscall SendData(uint8_t* payload, DWORD length, DWORD force) = 0;  // 2
+    virtual int __thiscall SendCommand(uint8_t* payload, DWORD length, DWORD reserved1, DWORD reserved2, DWORD force,
+                                       DWORD stopData) = 0;                                     // 3
     virtual int __thiscall Query4(DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD) = 0;  // 4
-    virtual int __thiscall Start(DWORD value, DWORD reserved) = 0;                           // 5
-    virtual int __thiscall Query6(DWORD, DWORD) = 0;                                         // 6
-    virtual void __thiscall EnterFlushMode() = 0;                                            // 7
-    virtual int __thiscall Query8() = 0;                                                     // 8
-    virtual int __thiscall Query9() = 0;                                                     // 9
-    virtual int __thiscall Query10() = 0;                                                    // 10
-    virtual int __thiscall Query11() = 0;                                                    // 11
-    virtual int __thiscall Query12() = 0;                                                    // 12
-    virtual int __thiscall WriteRaw(const uint8_t* bytes, DWORD length) = 0;                 // 13
-    virtual int __thiscall FlushRaw(const uint8_t* bytes, DWORD length, DWORD reserved) = 0;  // 14
+    virtual int __thiscall Start(DWORD value, DWORD reserved) = 0;                              // 5
+    virtual int __thiscall Query6(DWORD, DWORD) = 0;                                            // 6
+    virtual void __thiscall EnterFlushMode() = 0;                                               // 7
+    virtual int __thiscall Query8() = 0;                                                        // 8
+    virtual int __thiscall Query9() = 0;                                                        // 9
+    virtual int __thiscall Query10() = 0;                                                       // 10
+    virtual int __thiscall Query11() = 0;                                                       // 11
+    virtual int __thiscall Query12() = 0;                                                       // 12
+    virtual int __thiscall WriteRaw(const uint8_t* bytes, DWORD length) = 0;                    // 13
+    virtual int __thiscall FlushRaw(const uint8_t* bytes, DWORD length, DWORD reserved) = 0;    // 14
 
 protected:
     ~IPrinterSink() = default;
@@ -157,7 +157,8 @@ static_assert(LOADER_PRINTER_OFFSET == 4, "file loader: printer handle at 4");
 constexpr int SINK_REFUSED = -6;
 
 template <typename T>
-T ReadField(const void* object, size_t offset) {
+T ReadField(const void* object, size_t offset)
+{
     T value;
     memcpy(&value, static_cast<const uint8_t*>(object) + offset, sizeof value);
     return value;

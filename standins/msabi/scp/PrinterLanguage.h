@@ -24,13 +24,15 @@ constexpr uint32_t NARROW_ROW = 300;
 // The largest encoded line: two 600-byte rows and six 300-byte rows at their worst.
 constexpr uint32_t MAX_ENCODED_LINE = 2 * 605 + 6 * 303;
 
-inline uint8_t* Put16(uint8_t* at, uint32_t value) {
+inline uint8_t* Put16(uint8_t* at, uint32_t value)
+{
     at[0] = static_cast<uint8_t>(value >> 8);
     at[1] = static_cast<uint8_t>(value);
     return at + 2;
 }
 
-inline uint8_t* Put32(uint8_t* at, uint32_t value) {
+inline uint8_t* Put32(uint8_t* at, uint32_t value)
+{
     return Put16(Put16(at, value >> 16), value & 0xFFFF);
 }
 

@@ -4,46 +4,64 @@
 
 namespace {
 
-constexpr uint32_t RowWidth(int plane) { return plane < 2 ? WIDE_ROW : NARROW_ROW; }
-constexpr uint32_t RowOffset(int plane) { return plane < 2 ? plane * WIDE_ROW : 2 * WIDE_ROW + (plane - 2) * NARROW_ROW; }
+constexpr uint32_t RowWidth(int plane)
+{
+    return plane < 2 ? WIDE_ROW : NARROW_ROW;
+}
+constexpr uint32_t RowOffset(int plane)
+{
+    return plane < 2 ? plane * WIDE_ROW : 2 * WIDE_ROW + (plane - 2) * NARROW_ROW;
+}
 
 // A framed JOB_START, written raw: the renderer's one use of slot 13.
 const uint8_t jobStartPacket[] = {PACKET_MARK, 1, 0, 6, 0x01, 0x01, 0, 6, 0, 1};
 // A framed JOB_END, written through slot 14 while the sink is in flush mode.
 const uint8_t jobEndPacket[] = {PACKET_MARK, 1, 0, 4, 0x01, 0x02, 0, 4};
 
-bool AllZero(const uint8_t* bytes, uint32_t count) {
+bool AllZero(const uint8_t* bytes, uint32_t count)
+{
     for (uint32_t i = 0; i < count; ++i)
-        if (bytes[i]) return false;
+        if (bytes[i])
+            return false;
     return true;
 }
 
 }  // namespace
 
-MsScpManager::~MsScpManager() {
+MsScpManager::~MsScpManager()
+{
     ++rendererReport.destroyed;
     rendererReport.loaderPrinterAtDestroy = ReadField<uintptr_t>(fileLoader_, LOADER_PRINTER_OFFSET);
 }
 
-void* MsScpManager::operator new(size_t bytes) { return HeapAlloc(RendererHeap(), HEAP_ZERO_MEMORY, bytes); }
-
-void MsScpManager::operator delete(void* memory) {
-    if (memory && HeapFree(RendererHeap(), 0, memory)) ++rendererReport.freedOnOwnHeap;
+void* MsScpManager::operator new(size_t bytes)
+{
+    return HeapAlloc(RendererHeap(), HEAP_ZERO_MEMORY, bytes);
 }
 
-MsRenderedPage& MsScpManager::Job() {
+void MsScpManager::operator delete(void* memory)
+{
+    if (memory && HeapFree(RendererHeap(), 0, memory))
+        ++rendererReport.freedOnOwnHeap;
+}
+
+MsRenderedPage& MsScpManager::Job()
+{
     uint32_t index = rendererReport.jobCount ? rendererReport.jobCount - 1 : 0;
     return rendererReport.jobs[index < MS_MAX_JOBS ? index : MS_MAX_JOBS - 1];
 }
 
-void MsScpManager::Note(int slot, int answer, int expected) {
+void MsScpManager::Note(int slot, int answer, int expected)
+{
     rendererReport.answers[slot] = answer;
-    if (answer != expected) ++rendererReport.answerMismatches;
+    if (answer != expected)
+        ++rendererReport.answerMismatches;
 }
 
 // The file loader's printer handle must be the open job's printer: ask it for
 // its driver, as a renderer does to find its data files.
-void MsScpManager::CheckPrinter() {
+void MsScpManager::CheckPrinter()
+{
     ++rendererReport.printerChecks;
     HANDLE printer = ReadField<HANDLE>(fileLoader_, LOADER_PRINTER_OFFSET);
     DWORD needed = 0;
@@ -53,12 +71,14 @@ void MsScpManager::CheckPrinter() {
 }
 
 // Leaves flush mode (and data-stopped state) before anything new is sent.
-void MsScpManager::Restart() {
+void MsScpManager::Restart()
+{
     Note(5, MS_CHECKED_CALL(rendererReport.stackDrift, sink_->Start(1, 0)), 0);
     flushing_ = false;
 }
 
-int MsScpManager::Command(uint16_t code, const uint8_t* parameters, uint32_t length, DWORD force) {
+int MsScpManager::Command(uint16_t code, const uint8_t* parameters, uint32_t length, DWORD force)
+{
     uint8_t* payload = command_ + 4;
     uint32_t size = 4 + length;
     Put16(Put16(payload, code), size);
@@ -66,11 +86,13 @@ int MsScpManager::Command(uint16_t code, const uint8_t* parameters, uint32_t len
     memset(command_, 0, 4);
     int answer = MS_CHECKED_CALL(rendererReport.stackDrift, sink_->SendCommand(payload, size, 0, 0, force, 0));
     Note(3, answer, 0);
-    if (answer == 0 && !IsPacketHeader(command_, 1, size)) ++rendererReport.headerMismatches;
+    if (answer == 0 && !IsPacketHeader(command_, 1, size))
+        ++rendererReport.headerMismatches;
     return answer;
 }
 
-void MsScpManager::FlushPending() {
+void MsScpManager::FlushPending()
+{
     if (pending_ != Pending::None) {
         uint8_t count[2];
         Put16(count, pendingCount_);
@@ -80,13 +102,16 @@ void MsScpManager::FlushPending() {
     pendingCount_ = 0;
 }
 
-int __cdecl MsScpManager::PullLine(void* context, uint8_t* destination, DWORD capacity, DWORD* count,
-                                   void* reserved, DWORD* last) {
+int __cdecl MsScpManager::PullLine(void* context, uint8_t* destination, DWORD capacity, DWORD* count, void* reserved,
+                                   DWORD* last)
+{
     auto* self = static_cast<MsScpManager*>(context);
     ++rendererReport.pulls;
-    if (reserved) ++rendererReport.badArguments;
+    if (reserved)
+        ++rendererReport.badArguments;
     uint32_t chunk = self->pullLeft_ < self->pullChunk_ ? self->pullLeft_ : self->pullChunk_;
-    if (chunk > capacity) chunk = capacity;
+    if (chunk > capacity)
+        chunk = capacity;
     memcpy(destination, self->pullNext_, chunk);
     self->pullNext_ += chunk;
     self->pullLeft_ -= chunk;
@@ -95,7 +120,8 @@ int __cdecl MsScpManager::PullLine(void* context, uint8_t* destination, DWORD ca
     return 0;
 }
 
-void MsScpManager::SendLine(const PlaneLine* planes, uint32_t mask) {
+void MsScpManager::SendLine(const PlaneLine* planes, uint32_t mask)
+{
     uint8_t raster[4];
     Put16(raster, 1);
     raster[2] = static_cast<uint8_t>(mask);
@@ -105,7 +131,8 @@ void MsScpManager::SendLine(const PlaneLine* planes, uint32_t mask) {
     uint8_t* payload = line_ + 4;
     uint32_t length = 0;
     for (int p = 0; p < PLANES; ++p)
-        if (mask & (1u << p)) length += PackRow(planes[p].bytes, RowWidth(p), payload + length);
+        if (mask & (1u << p))
+            length += PackRow(planes[p].bytes, RowWidth(p), payload + length);
 
     if (mask & 0xFC) {
         // Colour lines are pulled in two chunks, so the sink's loop runs to its last flag.
@@ -113,18 +140,22 @@ void MsScpManager::SendLine(const PlaneLine* planes, uint32_t mask) {
         pullLeft_ = length;
         pullChunk_ = (length + 1) / 2;
         Note(1, MS_CHECKED_CALL(rendererReport.stackDrift, sink_->SendDataFrom(&PullLine, this)), 0);
-        if (pullLeft_ != 0) ++rendererReport.answerMismatches;
+        if (pullLeft_ != 0)
+            ++rendererReport.answerMismatches;
     } else {
         memset(line_, 0, 4);
         int answer = MS_CHECKED_CALL(rendererReport.stackDrift, sink_->SendData(payload, length, 0));
         Note(2, answer, 0);
-        if (answer == 0 && !IsPacketHeader(line_, 0, length)) ++rendererReport.headerMismatches;
+        if (answer == 0 && !IsPacketHeader(line_, 0, length))
+            ++rendererReport.headerMismatches;
     }
 }
 
-int __thiscall MsScpManager::BeginJob() {
+int __thiscall MsScpManager::BeginJob()
+{
     ++rendererReport.calls[1];
-    if (rendererReport.jobCount < MS_MAX_JOBS) ++rendererReport.jobCount;
+    if (rendererReport.jobCount < MS_MAX_JOBS)
+        ++rendererReport.jobCount;
     CheckPrinter();
     Restart();
     uint32_t& drift = rendererReport.stackDrift;
@@ -139,7 +170,8 @@ int __thiscall MsScpManager::BeginJob() {
     return 0;
 }
 
-int __thiscall MsScpManager::EndJob() {
+int __thiscall MsScpManager::EndJob()
+{
     ++rendererReport.calls[2];
     ++Job().ended;
     FlushPending();
@@ -153,7 +185,8 @@ int __thiscall MsScpManager::EndJob() {
     rendererReport.flushRefusedData = MS_CHECKED_CALL(drift, sink_->SendData(line_ + 4, 1, 0));
     pullLeft_ = 0;
     rendererReport.flushRefusedPull = MS_CHECKED_CALL(drift, sink_->SendDataFrom(&PullLine, this));
-    if (rendererReport.pulls != pullsBefore) ++rendererReport.answerMismatches;
+    if (rendererReport.pulls != pullsBefore)
+        ++rendererReport.answerMismatches;
 
     uint8_t figure[4];
     Put32(figure, 3000);
@@ -162,7 +195,8 @@ int __thiscall MsScpManager::EndJob() {
     return 0;
 }
 
-int __thiscall MsScpManager::OpenPage(const PageSetup* setup, int a, int b, int c, int d, int n) {
+int __thiscall MsScpManager::OpenPage(const PageSetup* setup, int a, int b, int c, int d, int n)
+{
     ++rendererReport.calls[3];
     int32_t* args = Job().openArgs;
     args[0] = a;
@@ -185,7 +219,8 @@ int __thiscall MsScpManager::OpenPage(const PageSetup* setup, int a, int b, int 
     return 0;
 }
 
-int __thiscall MsScpManager::ClosePage() {
+int __thiscall MsScpManager::ClosePage()
+{
     ++rendererReport.calls[4];
     ++Job().closed;
     FlushPending();
@@ -193,7 +228,8 @@ int __thiscall MsScpManager::ClosePage() {
     return 0;
 }
 
-int __thiscall MsScpManager::SetPlaneFormats(PlaneFormats formats) {
+int __thiscall MsScpManager::SetPlaneFormats(PlaneFormats formats)
+{
     ++rendererReport.calls[5];
     memcpy(rendererReport.formats, &formats, sizeof rendererReport.formats);
     uint8_t parameters[14];
@@ -207,10 +243,12 @@ int __thiscall MsScpManager::SetPlaneFormats(PlaneFormats formats) {
     return 0;
 }
 
-int __thiscall MsScpManager::WriteRasterLine(const PlaneLine* planes, int zero) {
+int __thiscall MsScpManager::WriteRasterLine(const PlaneLine* planes, int zero)
+{
     ++rendererReport.calls[6];
     ++Job().lines;
-    if (zero != 0) ++rendererReport.badArguments;
+    if (zero != 0)
+        ++rendererReport.badArguments;
 
     uint32_t mask = 0;
     bool same = hasLast_;
@@ -222,59 +260,70 @@ int __thiscall MsScpManager::WriteRasterLine(const PlaneLine* planes, int zero) 
             ++rendererReport.badLineRecords;
             return -1;
         }
-        if (!AllZero(plane.bytes, width)) mask |= 1u << p;
+        if (!AllZero(plane.bytes, width))
+            mask |= 1u << p;
         same = same && memcmp(last_ + RowOffset(p), plane.bytes, width) == 0;
     }
 
     Pending kind = mask == 0 ? Pending::Skip : same ? Pending::Repeat : Pending::None;
-    if (kind != pending_ || pendingCount_ == 0xFFFF) FlushPending();
+    if (kind != pending_ || pendingCount_ == 0xFFFF)
+        FlushPending();
     if (kind != Pending::None) {
         pending_ = kind;
         ++pendingCount_;
         return 0;
     }
     SendLine(planes, mask);
-    for (int p = 0; p < PLANES; ++p) memcpy(last_ + RowOffset(p), planes[p].bytes, RowWidth(p));
+    for (int p = 0; p < PLANES; ++p)
+        memcpy(last_ + RowOffset(p), planes[p].bytes, RowWidth(p));
     hasLast_ = true;
     return 0;
 }
 
-int __thiscall MsScpManager::SkipLines(int count, int one) {
+int __thiscall MsScpManager::SkipLines(int count, int one)
+{
     ++rendererReport.calls[7];
     MsRenderedPage& job = Job();
     ++job.skipCalls;
     job.skippedLines += static_cast<uint32_t>(count);
-    if (one != 1) ++rendererReport.badArguments;
-    if (pending_ != Pending::Skip || pendingCount_ + static_cast<uint32_t>(count) > 0xFFFF) FlushPending();
+    if (one != 1)
+        ++rendererReport.badArguments;
+    if (pending_ != Pending::Skip || pendingCount_ + static_cast<uint32_t>(count) > 0xFFFF)
+        FlushPending();
     pending_ = Pending::Skip;
     pendingCount_ += static_cast<uint32_t>(count);
     return 0;
 }
 
-int __thiscall MsScpManager::StartBlock(int zero) {
+int __thiscall MsScpManager::StartBlock(int zero)
+{
     ++rendererReport.calls[11];
     ++Job().blocks;
-    if (zero != 0) ++rendererReport.badArguments;
+    if (zero != 0)
+        ++rendererReport.badArguments;
     FlushPending();
     const uint8_t argument[2] = {0, 0};
     Command(CMD_BLOCK, argument, sizeof argument);
     return 0;
 }
 
-int __thiscall MsScpManager::SetAlignment(signed char setB, signed char setA, signed char setC) {
+int __thiscall MsScpManager::SetAlignment(signed char setB, signed char setA, signed char setC)
+{
     ++rendererReport.calls[13];
     if (rendererReport.alignmentCount < MS_MAX_ALIGNMENTS)
         rendererReport.alignments[rendererReport.alignmentCount] = MsAlignment{setB, setA, setC, 0};
     ++rendererReport.alignmentCount;
     CheckPrinter();
-    if (flushing_) Restart();
+    if (flushing_)
+        Restart();
     FlushPending();
     const uint8_t values[4] = {static_cast<uint8_t>(setB), static_cast<uint8_t>(setA), static_cast<uint8_t>(setC), 0};
     Command(CMD_ALIGNMENT, values, sizeof values);
     return 0;
 }
 
-int __thiscall MsScpManager::GetAlignment(uint8_t* record) {
+int __thiscall MsScpManager::GetAlignment(uint8_t* record)
+{
     ++rendererReport.calls[14];
     ++rendererReport.getAlignmentCount;
     record[0] = 0;
@@ -284,10 +333,12 @@ int __thiscall MsScpManager::GetAlignment(uint8_t* record) {
     return 0;
 }
 
-int __thiscall MsScpManager::SetProgress(int figure) {
+int __thiscall MsScpManager::SetProgress(int figure)
+{
     ++rendererReport.calls[26];
     MsRenderedPage& job = Job();
-    if (job.progressCount < MS_MAX_PROGRESS) job.progress[job.progressCount] = figure;
+    if (job.progressCount < MS_MAX_PROGRESS)
+        job.progress[job.progressCount] = figure;
     ++job.progressCount;
     FlushPending();
     uint8_t parameters[4];
@@ -297,18 +348,63 @@ int __thiscall MsScpManager::SetProgress(int figure) {
 }
 
 // Positions the module never calls: counted, so the test sees any call.
-void __thiscall MsScpManager::Reserved8() { ++rendererReport.calls[8]; }
-void __thiscall MsScpManager::Reserved9() { ++rendererReport.calls[9]; }
-void __thiscall MsScpManager::Reserved10() { ++rendererReport.calls[10]; }
-void __thiscall MsScpManager::Reserved12() { ++rendererReport.calls[12]; }
-void __thiscall MsScpManager::Reserved15() { ++rendererReport.calls[15]; }
-void __thiscall MsScpManager::Reserved16() { ++rendererReport.calls[16]; }
-void __thiscall MsScpManager::Reserved17() { ++rendererReport.calls[17]; }
-void __thiscall MsScpManager::Reserved18() { ++rendererReport.calls[18]; }
-void __thiscall MsScpManager::Reserved19() { ++rendererReport.calls[19]; }
-void __thiscall MsScpManager::Reserved20() { ++rendererReport.calls[20]; }
-void __thiscall MsScpManager::Reserved21() { ++rendererReport.calls[21]; }
-void __thiscall MsScpManager::Reserved22() { ++rendererReport.calls[22]; }
-void __thiscall MsScpManager::Reserved23() { ++rendererReport.calls[23]; }
-void __thiscall MsScpManager::Reserved24() { ++rendererReport.calls[24]; }
-void __thiscall MsScpManager::Reserved25() { ++rendererReport.calls[25]; }
+void __thiscall MsScpManager::Reserved8()
+{
+    ++rendererReport.calls[8];
+}
+void __thiscall MsScpManager::Reserved9()
+{
+    ++rendererReport.calls[9];
+}
+void __thiscall MsScpManager::Reserved10()
+{
+    ++rendererReport.calls[10];
+}
+void __thiscall MsScpManager::Reserved12()
+{
+    ++rendererReport.calls[12];
+}
+void __thiscall MsScpManager::Reserved15()
+{
+    ++rendererReport.calls[15];
+}
+void __thiscall MsScpManager::Reserved16()
+{
+    ++rendererReport.calls[16];
+}
+void __thiscall MsScpManager::Reserved17()
+{
+    ++rendererReport.calls[17];
+}
+void __thiscall MsScpManager::Reserved18()
+{
+    ++rendererReport.calls[18];
+}
+void __thiscall MsScpManager::Reserved19()
+{
+    ++rendererReport.calls[19];
+}
+void __thiscall MsScpManager::Reserved20()
+{
+    ++rendererReport.calls[20];
+}
+void __thiscall MsScpManager::Reserved21()
+{
+    ++rendererReport.calls[21];
+}
+void __thiscall MsScpManager::Reserved22()
+{
+    ++rendererReport.calls[22];
+}
+void __thiscall MsScpManager::Reserved23()
+{
+    ++rendererReport.calls[23];
+}
+void __thiscall MsScpManager::Reserved24()
+{
+    ++rendererReport.calls[24];
+}
+void __thiscall MsScpManager::Reserved25()
+{
+    ++rendererReport.calls[25];
+}
