@@ -7,20 +7,11 @@
 
 #include "AlignFlowSupport.h"
 #include "ScriptedUser.h"
+#include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 
 namespace {
-
-std::wstring SystemText(DWORD code)
-{
-    wchar_t text[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  512, nullptr);
-    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
-        --length;
-    return std::wstring(text, length);
-}
 
 std::wstring Incomplete(const wchar_t* task, const wchar_t* resource)
 {

@@ -17,6 +17,7 @@
 #include "AlignFlowSupport.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
+#include "SystemText.h"
 #include "WineQuirk.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
@@ -50,16 +51,6 @@ struct FaultCase {
 void PrintTo(const FaultCase& c, std::ostream* out)
 {
     *out << c.name;
-}
-
-std::wstring SystemText(DWORD code)
-{
-    wchar_t text[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  512, nullptr);
-    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
-        --length;
-    return std::wstring(text, length);
 }
 
 std::wstring ExpectedMessage(const FaultCase& c, const std::wstring& printer)

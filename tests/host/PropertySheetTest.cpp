@@ -7,6 +7,7 @@
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
 #include "ServicesHost.h"
+#include "SystemText.h"
 #include "TestHost.h"
 #include "WineQuirk.h"
 #include "resources/ResourceIds.h"
@@ -80,16 +81,6 @@ TEST_F(ServicesSheet, ASecondClickWhileTheTaskRunsStartsNothing)
     EXPECT_EQ(
         (std::vector<std::wstring>{L"Virtual Inkjet Properties", L"Clean Print Cartridges", L"Clean Print Cartridges"}),
         opened);
-}
-
-std::wstring SystemText(DWORD code)
-{
-    wchar_t text[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  512, nullptr);
-    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
-        --length;
-    return std::wstring(text, length);
 }
 
 const wchar_t CAPTION[] = L"Orvel 310C Series Inkline Services";
