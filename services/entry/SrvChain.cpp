@@ -411,24 +411,29 @@ CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
     }
 }
 
-int SrvChainBind(CServicesPage* page, HWND window)
+namespace {
+
+// A window field is set once: a second window for the same page is refused.
+int SetWindowOnce(CServicesPage* page, HWND SrvChainEntry::*field, HWND window)
 {
-    return ChangeEntry(page, [window](SrvChainEntry* entry) {
-        if (entry->pageWindow)
+    return ChangeEntry(page, [field, window](SrvChainEntry* entry) {
+        if (entry->*field)
             return false;
-        entry->pageWindow = window;
+        entry->*field = window;
         return true;
     });
 }
 
+}  // namespace
+
+int SrvChainBind(CServicesPage* page, HWND window)
+{
+    return SetWindowOnce(page, &SrvChainEntry::pageWindow, window);
+}
+
 int SrvChainRecordDialog(CServicesPage* page, HWND dialog)
 {
-    return ChangeEntry(page, [dialog](SrvChainEntry* entry) {
-        if (entry->dialogWindow)
-            return false;
-        entry->dialogWindow = dialog;
-        return true;
-    });
+    return SetWindowOnce(page, &SrvChainEntry::dialogWindow, dialog);
 }
 
 int SrvChainClearDialog(CServicesPage* page)
