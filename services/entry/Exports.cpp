@@ -4,10 +4,10 @@
 
 #include <new>
 
+#include "chain/SrvChain.h"
 #include "entry/ModuleInstance.h"
-#include "entry/PageHold.h"
-#include "entry/SrvChain.h"
 #include "page/HostServicesPage.h"
+#include "page/PageHold.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"

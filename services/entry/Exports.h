@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "entry/HostRecords.h"
+#include "interface/HostRecords.h"
 
 class CResourceModule;
 class CServicesPage;

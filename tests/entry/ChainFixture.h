@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 
 // Tests of the page chain of this process. Pages are only keys to the chain
 // (it never follows them), so addresses of a small array stand in for them;

@@ -7,7 +7,7 @@
 #include "ChainFixture.h"
 #include "MutexHolderProcess.h"
 #include "TraceCapture.h"
-#include "entry/SharedMutex.h"
+#include "chain/SharedMutex.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "MutexHolderProcess.h"
-#include "entry/SharedMutex.h"
-#include "entry/SrvChain.h"
+#include "chain/SharedMutex.h"
+#include "chain/SrvChain.h"
 
 namespace {
 

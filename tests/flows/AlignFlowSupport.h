@@ -9,7 +9,7 @@
 #include "PrintedJobs.h"
 #include "ProgramFolder.h"
 #include "TestHost.h"
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 #include "resources/ResourceModule.h"
 
 // What the alignment and PML flow tests share: a real page on the virtual

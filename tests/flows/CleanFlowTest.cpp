@@ -11,7 +11,7 @@
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "TestHost.h"
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <type_traits>
 
-#include "entry/HostRecords.h"
+#include "interface/HostRecords.h"
 #include "render/DriverLibrary.h"
 #include "render/ScpManager.h"
 #include "resources/ResourceModule.h"

@@ -1,7 +1,7 @@
 #include "PageFixture.h"
 
 #include "ProgramFolder.h"
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 #include "page/ServicesPage.h"
 
 HINSTANCE ServicesInstance()

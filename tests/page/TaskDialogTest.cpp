@@ -6,11 +6,11 @@
 #include "PageFixture.h"
 #include "ProbeDialog.h"
 #include "ProbePage.h"
-#include "entry/SrvChain.h"
-#include "page/TaskDialogs.h"
+#include "chain/SrvChain.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
+#include "tasks/TaskDialogs.h"
 
 namespace {
 

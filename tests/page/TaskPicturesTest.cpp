@@ -8,9 +8,9 @@
 #include "DialogTemplate.h"
 #include "PageFixture.h"
 #include "ProbePage.h"
-#include "page/TaskDialogs.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "tasks/TaskDialogs.h"
 
 namespace {
 

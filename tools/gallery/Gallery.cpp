@@ -18,9 +18,9 @@
 #include <string>
 
 #include "LayoutCheck.h"
-#include "page/TaskPictures.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
+#include "tasks/TaskPictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "entry/HostRecords.h"
+#include "interface/HostRecords.h"
 
 // The host's parameter record for one printer, with the printer name it
 // points to. The host object handle is the host's opaque cookie; it comes back

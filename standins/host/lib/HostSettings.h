@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/HostRecords.h"
+#include "interface/HostRecords.h"
 
 // One GetDriverSetting call as the host saw it.
 struct SettingCall {

@@ -1,6 +1,6 @@
-#include "entry/PageHold.h"
+#include "page/PageHold.h"
 
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 #include "page/ServicesPage.h"
 #include "support/DeletingDestructor.h"
 

@@ -1,10 +1,10 @@
 // CServicesPage members (page/ServicesPage.h): the alignment task, its steps and the procedures of dialogs 264 and 266.
 #include "page/ServicesPage.h"
 
-#include "page/TaskDialogs.h"
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
+#include "tasks/TaskDialogs.h"
 
 int CServicesPage::RunAlignTask(HWND owner)
 {

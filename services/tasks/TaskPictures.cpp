@@ -1,4 +1,4 @@
-#include "page/TaskPictures.h"
+#include "tasks/TaskPictures.h"
 
 #include <cwchar>
 

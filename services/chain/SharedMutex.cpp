@@ -1,4 +1,4 @@
-#include "entry/SharedMutex.h"
+#include "chain/SharedMutex.h"
 
 #include <cstdarg>
 

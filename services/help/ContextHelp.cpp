@@ -1,11 +1,11 @@
 // CServicesPage members (page/ServicesPage.h): context help and the help file's path; the topics of ContextHelp.h.
-#include "page/ContextHelp.h"
+#include "help/ContextHelp.h"
 
 #include <htmlhelp.h>
 
 #include <cwchar>
 
-#include "page/HtmlHelpLibrary.h"
+#include "help/HtmlHelpLibrary.h"
 #include "page/ServicesPage.h"
 #include "render/DriverLibrary.h"
 #include "render/DriverFileName.h"

@@ -1,14 +1,14 @@
-// CServicesPage member (page/ServicesPage.h): RunTaskDialog; and the dialog thunks of page/TaskDialogs.h.
-#include "page/TaskDialogs.h"
+// CServicesPage member (page/ServicesPage.h): RunTaskDialog; and the dialog thunks of tasks/TaskDialogs.h.
+#include "tasks/TaskDialogs.h"
 
-#include "entry/PageHold.h"
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
+#include "page/PageHold.h"
 #include "page/ServicesPage.h"
-#include "page/TaskPictures.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
 #include "support/Trace.h"
+#include "tasks/TaskPictures.h"
 
 int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
 {

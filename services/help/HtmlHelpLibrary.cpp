@@ -1,4 +1,4 @@
-#include "page/HtmlHelpLibrary.h"
+#include "help/HtmlHelpLibrary.h"
 
 #include <cwchar>
 #include <memory>

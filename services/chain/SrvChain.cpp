@@ -1,8 +1,8 @@
-#include "entry/SrvChain.h"
+#include "chain/SrvChain.h"
 
 #include <new>
 
-#include "entry/SharedMutex.h"
+#include "chain/SharedMutex.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/Trace.h"
 
