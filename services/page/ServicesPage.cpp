@@ -5,7 +5,7 @@
 
 #include <winspool.h>
 
-#include "page/PrinterTaskLock.h"
+#include "tasks/PrinterTaskLock.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"

@@ -10,8 +10,8 @@
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "page/HostServicesPage.h"
-#include "page/PrinterTaskLock.h"
 #include "resources/ResourceIds.h"
+#include "tasks/PrinterTaskLock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "page/PrinterTaskLock.h"
+#include "tasks/PrinterTaskLock.h"
 
 #include <cstdint>
 #include <cwchar>
