@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "jobs/JobName.h"
 #include "resources/ResourceModule.h"
 #include "spool/RawJob.h"
 #include "spool/StreamPackets.h"

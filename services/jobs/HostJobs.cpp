@@ -1,4 +1,4 @@
-// CHostServicesPage members (page/HostServicesPage.h): the alignment task's job steps.
+// CHostServicesPage members (page/HostServicesPage.h): the job steps of the tasks.
 #include "page/HostServicesPage.h"
 
 #include <cwchar>
@@ -49,4 +49,16 @@ int CHostServicesPage::AccuracyJob()
 int CHostServicesPage::SelectionsJob()
 {
     return RunRenderedJob(PageKind::ValuesOnly);
+}
+
+// The host page cleans and primes with canned streams, as the base does, not
+// with the PML commands of its direct base.
+int CHostServicesPage::CleanJob()
+{
+    return PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN);
+}
+
+int CHostServicesPage::PrimeJob()
+{
+    return PrintCannedStream(IDR_STREAM_PRIME, IDS_DOC_PRIME);
 }

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include "jobs/JobName.h"
 #include "page/HostServicesPage.h"
 #include "render/JobPrograms.h"
 #include "resources/ResourceIds.h"

@@ -1,6 +1,5 @@
 #include "page/HostServicesPage.h"
 
-#include "resources/ResourceIds.h"
 #include "support/DeletingDestructor.h"
 
 CHostServicesPage::CHostServicesPage(CResourceModule* resources, const HostPageParams* params,
@@ -26,15 +25,3 @@ CHostServicesPage::~CHostServicesPage()
 }
 
 DEFINE_DELETING_DESTRUCTOR(CHostServicesPage)
-
-// The host page cleans and primes with canned streams, as the base does, not
-// with the PML commands of its direct base.
-int CHostServicesPage::CleanJob()
-{
-    return PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN);
-}
-
-int CHostServicesPage::PrimeJob()
-{
-    return PrintCannedStream(IDR_STREAM_PRIME, IDS_DOC_PRIME);
-}

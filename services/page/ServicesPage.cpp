@@ -3,14 +3,10 @@
 #include <cwchar>
 #include <new>
 
-#include <winspool.h>
-
-#include "tasks/PrinterTaskLock.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/Trace.h"
-#include "support/TaskResult.h"
 
 CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParams* params,
                              IHostDriverSettings* hostSettings, HINSTANCE moduleInstance, DWORD prime, DWORD notice)
@@ -155,36 +151,6 @@ BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-bool CServicesPage::RunPageTask(HWND window, int button)
-{
-    const bool align = button == IDC_ALIGN_BUTTON;
-    const UINT taskText = align ? IDS_FAILED_ALIGN : IDS_FAILED_CLEAN;
-    lastFailure.Clear();
-    CPrinterTaskLock lock(printerName);
-    if (!lock.Held()) {
-        NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
-        ShowFailureMessage(window, taskText, ERROR_BUSY);
-        return false;
-    }
-    // A printer that cannot be opened is told before any dialog asks the
-    // user to go ahead with a task that cannot print.
-    HANDLE printer = nullptr;
-    SetLastError(ERROR_SUCCESS);
-    if (!OpenPrinterW(printerName, &printer, nullptr) || !printer) {
-        const DWORD error = GetLastError();
-        Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", printerName, error);
-        NoteFailure(FailureKind::PrinterUnreachable, error != ERROR_SUCCESS ? error : ERROR_INVALID_PRINTER_NAME,
-                    printerName);
-        ShowFailureMessage(window, taskText, error);
-        return false;
-    }
-    ClosePrinter(printer);
-    if ((align ? RunAlignTask(window) : RunCleanTask(window)) != TASK_FAILED)
-        return true;
-    ShowFailureMessage(window, taskText, GetLastError());
-    return false;
-}
-
 BOOL CServicesPage::OnOtherCommand(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -205,17 +171,4 @@ int CServicesPage::ReadDriverSetting(const char* name, char* buffer, DWORD size)
     } catch (...) {
         return 0;
     }
-}
-
-void LoadJobName(CResourceModule* resources, int nameId, wchar_t (&name)[64])
-{
-    const int capacity = 63;
-    int count = 0;
-    if (resources) {
-        count = resources->LoadResString(static_cast<UINT>(nameId), name, capacity);
-        if (count == 0)
-            count = resources->LoadResString(IDS_DOC_MAINTENANCE, name, capacity);
-    }
-    if (count == 0)
-        wcscpy(name, L"Maintenance");
 }

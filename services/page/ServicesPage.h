@@ -90,7 +90,3 @@ private:
     // tells the user when it cannot run or fails. False when it failed.
     bool RunPageTask(HWND window, int button);
 };
-
-// The document name of a job: string nameId of the resources, else string 400
-// ("Maintenance"), else the built-in "Maintenance".
-void LoadJobName(CResourceModule* resources, int nameId, wchar_t (&name)[64]);

@@ -1,0 +1,39 @@
+// CServicesPage member (page/ServicesPage.h): RunPageTask, the task of a page button.
+#include "page/ServicesPage.h"
+
+#include <winspool.h>
+
+#include "resources/ResourceIds.h"
+#include "support/TaskResult.h"
+#include "support/Trace.h"
+#include "tasks/PrinterTaskLock.h"
+
+bool CServicesPage::RunPageTask(HWND window, int button)
+{
+    const bool align = button == IDC_ALIGN_BUTTON;
+    const UINT taskText = align ? IDS_FAILED_ALIGN : IDS_FAILED_CLEAN;
+    lastFailure.Clear();
+    CPrinterTaskLock lock(printerName);
+    if (!lock.Held()) {
+        NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
+        ShowFailureMessage(window, taskText, ERROR_BUSY);
+        return false;
+    }
+    // A printer that cannot be opened is told before any dialog asks the
+    // user to go ahead with a task that cannot print.
+    HANDLE printer = nullptr;
+    SetLastError(ERROR_SUCCESS);
+    if (!OpenPrinterW(printerName, &printer, nullptr) || !printer) {
+        const DWORD error = GetLastError();
+        Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", printerName, error);
+        NoteFailure(FailureKind::PrinterUnreachable, error != ERROR_SUCCESS ? error : ERROR_INVALID_PRINTER_NAME,
+                    printerName);
+        ShowFailureMessage(window, taskText, error);
+        return false;
+    }
+    ClosePrinter(printer);
+    if ((align ? RunAlignTask(window) : RunCleanTask(window)) != TASK_FAILED)
+        return true;
+    ShowFailureMessage(window, taskText, GetLastError());
+    return false;
+}
