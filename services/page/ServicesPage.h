@@ -8,6 +8,13 @@
 
 class CResourceModule;
 
+// What a task dialog's template is like in the resource DLL.
+enum class TemplateCheck : int {
+    Whole,    // there, and readable whole within its resource
+    Missing,  // not there
+    Damaged,  // there, but the dialog manager would read past its resource
+};
+
 // The object behind the "Services" property page. The base holds the common
 // state, the page's dialog procedure and the default task steps; the derived
 // classes carry out the steps their own way through the 19 virtual operations
@@ -38,6 +45,11 @@ public:
 
     int ReadDriverSetting(const char* name, char* buffer, DWORD size);
     int RunTaskDialog(HWND owner, int templateId, DLGPROC procedure);
+    // Looks at a task dialog's template before it is shown; a damaged one is
+    // noted as the task's failure ("resources incomplete", the dialog's id,
+    // ERROR_INVALID_DATA). When whole, the template and the size of its
+    // resource are handed out through the optional pointers.
+    TemplateCheck CheckTaskTemplate(int templateId, const DLGTEMPLATE** found = nullptr, DWORD* size = nullptr);
     int ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND owner);
     // Tells the user why the task failed (lastFailure, else the last error
     // the task left): a message box owned by the page window, titled like the

@@ -10,11 +10,13 @@
 // a control to the bitmap's pixels, which do not follow the dialog's font and
 // scaling. In the copy it carries SS_REALSIZECONTROL, so it keeps its rectangle
 // and FitTaskPictures can draw the picture at that size. Both template layouts
-// (DLGTEMPLATE and DLGTEMPLATEEX) are read; when a template cannot be read, or
-// the copy cannot be made, Get returns the original.
+// (DLGTEMPLATE and DLGTEMPLATEEX) are read within `size`, the size of the
+// template's resource; when the template cannot be read whole within it, or
+// the copy cannot be made, Get returns the original (a caller shows no
+// template that IsWholeDialogTemplate refuses).
 class CPictureTemplate final {
 public:
-    explicit CPictureTemplate(const DLGTEMPLATE* original);
+    CPictureTemplate(const DLGTEMPLATE* original, DWORD size);
     ~CPictureTemplate();
     CPictureTemplate(const CPictureTemplate&) = delete;
     CPictureTemplate& operator=(const CPictureTemplate&) = delete;

@@ -172,12 +172,18 @@ bool CResourceModule::EnsureLoaded()
     return module != nullptr;
 }
 
-const DLGTEMPLATE* CResourceModule::LoadDialogTemplate(int id)
+const DLGTEMPLATE* CResourceModule::LoadDialogTemplate(int id, DWORD* outSize)
 {
     try {
+        if (outSize)
+            *outSize = 0;
         if (!EnsureLoaded())
             return nullptr;
-        return static_cast<const DLGTEMPLATE*>(LockedResource(module, RT_DIALOG, id, nullptr));
+        DWORD found = 0;
+        const void* data = LockedResource(module, RT_DIALOG, id, &found);
+        if (outSize)
+            *outSize = data ? found : 0;
+        return static_cast<const DLGTEMPLATE*>(data);
     } catch (...) {
         return nullptr;
     }

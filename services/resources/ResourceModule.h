@@ -9,6 +9,12 @@ class CMemBlock;
 // to ServicesInit, so the layout is the host's: fields in this order, the size
 // and the length 32-bit, the others pointer-sized (20 bytes on x86, 40 on x64).
 // The DLL is loaded on the first request and unloaded when the object dies.
+//
+// A resource DLL may be damaged, so every reader of its bytes takes the size
+// of the resource (SizeofResource) and reads nothing past it: dialog
+// templates through IsWholeDialogTemplate before they are shown, canned
+// streams through their packet check, page kinds and glyphs through their
+// sizes, strings through LoadStringW.
 class CResourceModule final {
 public:
     explicit CResourceModule(const CResourceModule& source);
@@ -17,7 +23,9 @@ public:
 
     int IsValid();
     void LoadModule();
-    const DLGTEMPLATE* LoadDialogTemplate(int id);
+    // The locked template, and the size of its resource when asked (0 when
+    // there is none).
+    const DLGTEMPLATE* LoadDialogTemplate(int id, DWORD* size = nullptr);
     const void* LoadPrinterStream(int id, DWORD* size);
     // The locked bytes of a resource of a numeric type, and their size when asked.
     const void* LoadCustomResource(int id, int type, DWORD* size = nullptr);

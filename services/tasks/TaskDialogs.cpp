@@ -1,14 +1,42 @@
-// CServicesPage member (page/ServicesPage.h): RunTaskDialog; and the dialog thunks of tasks/TaskDialogs.h.
+// CServicesPage members (page/ServicesPage.h): CheckTaskTemplate, RunTaskDialog; and the dialog thunks of tasks/TaskDialogs.h.
 #include "tasks/TaskDialogs.h"
+
+#include <cwchar>
 
 #include "chain/SrvChain.h"
 #include "page/PageHold.h"
 #include "page/ServicesPage.h"
+#include "resources/DialogTemplateReader.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
 #include "support/Trace.h"
 #include "tasks/TaskPictures.h"
+
+TemplateCheck CServicesPage::CheckTaskTemplate(int templateId, const DLGTEMPLATE** found, DWORD* size)
+{
+    if (found)
+        *found = nullptr;
+    if (size)
+        *size = 0;
+    DWORD bytes = 0;
+    const DLGTEMPLATE* dialogTemplate = resources ? resources->LoadDialogTemplate(templateId, &bytes) : nullptr;
+    if (!dialogTemplate)
+        return TemplateCheck::Missing;
+    if (!IsWholeDialogTemplate(dialogTemplate, bytes)) {
+        Trace(L"dialog %d cannot be read whole within its %lu bytes", templateId, bytes);
+        wchar_t id[16];
+        swprintf(id, 16, L"%d", templateId);
+        NoteFailure(FailureKind::ResourcesIncomplete, ERROR_INVALID_DATA, id);
+        SetLastError(ERROR_INVALID_DATA);
+        return TemplateCheck::Damaged;
+    }
+    if (found)
+        *found = dialogTemplate;
+    if (size)
+        *size = bytes;
+    return TemplateCheck::Whole;
+}
 
 int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
 {
@@ -16,14 +44,19 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
     try {
         if (!IsPageValid())
             return TASK_FAILED;
-        const DLGTEMPLATE* dialogTemplate = resources->LoadDialogTemplate(templateId);
+        const DLGTEMPLATE* dialogTemplate = nullptr;
+        DWORD size = 0;
+        // A damaged template is never handed to the dialog manager, which
+        // would read past its resource.
+        if (CheckTaskTemplate(templateId, &dialogTemplate, &size) == TemplateCheck::Damaged)
+            return TASK_FAILED;
         if (procedure && dialogTemplate) {
             // The new dialog records itself in the page's entry at WM_INITDIALOG.
             if (!SrvChainClearDialog(this)) {
                 Trace(L"dialog %d not shown: the page has no chain entry", templateId);
                 result = TASK_FAILED;
             } else {
-                const CPictureTemplate shown(dialogTemplate);
+                const CPictureTemplate shown(dialogTemplate, size);
                 result = static_cast<int>(
                     DialogBoxIndirectParamW(instance, shown.Get(), owner, procedure, reinterpret_cast<LPARAM>(this)));
                 if (result == -1)

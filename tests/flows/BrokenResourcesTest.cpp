@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AlignFlowSupport.h"
+#include "GuardedResources.h"
 #include "ScriptedUser.h"
 #include "SystemText.h"
 #include "page/HostServicesPage.h"
@@ -46,6 +47,38 @@ TEST(BrokenResources, AreToldByIdAndNothingIsSent)
     DestroyWindow(owner);
     EXPECT_TRUE(names.Names().empty()) << "no job was started";
     EXPECT_TRUE(jobs.Since().empty());
+}
+
+// damagedres.dll: the first dialog of each task cannot be read whole within
+// its resource, which lies against a no-access page. Neither task starts, the
+// user is told which dialog is damaged, and the page takes the next click.
+TEST(BrokenResources, ADamagedTaskDialogIsToldAndNeverShown)
+{
+    HMODULE damaged = LoadLibraryW(FileBesideProgram(L"damagedres.dll").c_str());
+    ASSERT_NE(nullptr, damaged);
+    GuardedResources guarded(GetModuleHandleW(nullptr), damaged, RT_DIALOG, {IDD_CLEAN_INTRO, IDD_ALIGN_INTRO});
+    ASSERT_TRUE(guarded.Applied());
+    PrinterPage<CHostServicesPage> page(L"damagedres.dll");
+    ASSERT_TRUE(page.Ready());
+    DocumentNames names;
+    PrintedJobs jobs;
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    ScriptedUser user;
+    user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be cleaned.", L"267"),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be aligned.", L"264"),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    DestroyWindow(owner);
+    EXPECT_TRUE(names.Names().empty()) << "no job was started";
+    EXPECT_TRUE(jobs.Since().empty());
+    FreeLibrary(damaged);
 }
 
 }  // namespace

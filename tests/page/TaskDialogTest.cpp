@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "GuardedResources.h"
 #include "PageFixture.h"
+#include "ProgramFolder.h"
 #include "ProbeDialog.h"
 #include "ProbePage.h"
 #include "chain/SrvChain.h"
@@ -135,6 +137,62 @@ TEST_F(TaskDialog, MissingTemplateOrProcedureCountsAsCancel)
     EXPECT_EQ(IDCANCEL, page->RunTaskDialog(nullptr, IDD_CLEAN_INTRO, CleanIntroThunk)) << "no template 267";
     EXPECT_EQ(IDCANCEL, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, nullptr)) << "no procedure";
     EXPECT_TRUE(page->messages.empty());
+}
+
+// damagedres.dll: each task dialog named here needs bytes past its resource,
+// which lies against a no-access page. It is refused, never shown, and the
+// task is told which dialog of the driver is damaged.
+TEST(TaskDialogDamaged, ATemplateThatCannotBeReadWholeIsRefusedAndNoted)
+{
+    HMODULE damaged = LoadLibraryW(FileBesideProgram(L"damagedres.dll").c_str());
+    ASSERT_NE(nullptr, damaged);
+    TestHostRecords records{L"damagedres.dll", L"Task Dialog Test Printer"};
+    PagePtr<ProbePage> page = MakePage<ProbePage>(records);
+    ChainEntry registered(page.get());
+    const struct {
+        int id;
+        DLGPROC thunk;
+        const wchar_t* detail;
+        const char* what;
+    } cases[] = {{IDD_CLEAN_INTRO, CleanIntroThunk, L"267", "a control count past the end"},
+                 {IDD_ALIGN_SELECT, AlignSelectThunk, L"265", "a typeface without its terminator at the end"},
+                 {IDD_ALIGN_INTRO, AlignIntroThunk, L"264", "an extended template cut in its header"}};
+    GuardedResources guarded(GetModuleHandleW(nullptr), damaged, RT_DIALOG,
+                             {IDD_CLEAN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_INTRO});
+    ASSERT_TRUE(guarded.Applied());
+    for (const auto& c : cases) {
+        page->lastFailure.Clear();
+        EXPECT_EQ(TemplateCheck::Damaged, page->CheckTaskTemplate(c.id)) << c.what;
+        page->lastFailure.Clear();
+        SetLastError(0xDEADBEEF);
+        EXPECT_EQ(TASK_FAILED, page->RunTaskDialog(nullptr, c.id, c.thunk)) << c.what;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), GetLastError()) << c.what;
+        EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind) << c.what;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), page->lastFailure.code) << c.what;
+        EXPECT_EQ(std::wstring(c.detail), page->lastFailure.detail) << c.what;
+    }
+    EXPECT_TRUE(page->messages.empty()) << "no damaged dialog may have been shown";
+    page->lastFailure.Clear();
+    EXPECT_EQ(TemplateCheck::Missing, page->CheckTaskTemplate(IDD_CLEAN_RESULT));
+    EXPECT_FALSE(page->lastFailure.Failed()) << "a missing template is the caller's to judge";
+    FreeLibrary(damaged);
+}
+
+TEST_F(TaskDialog, AWholeTemplateIsHandedOutWithItsSize)
+{
+    const DLGTEMPLATE* found = nullptr;
+    DWORD size = 0;
+    EXPECT_EQ(TemplateCheck::Whole, page->CheckTaskTemplate(IDD_CLEAN_RESULT, &found, &size));
+    DWORD expected = 0;
+    EXPECT_EQ(page->resources->LoadDialogTemplate(IDD_CLEAN_RESULT, &expected), found);
+    EXPECT_EQ(expected, size);
+    EXPECT_NE(0u, size);
+    found = reinterpret_cast<const DLGTEMPLATE*>(1);
+    size = 1;
+    EXPECT_EQ(TemplateCheck::Missing, page->CheckTaskTemplate(IDD_CLEAN_INTRO, &found, &size)) << "no template 267";
+    EXPECT_EQ(nullptr, found);
+    EXPECT_EQ(0u, size);
+    EXPECT_FALSE(page->lastFailure.Failed());
 }
 
 TEST_F(TaskDialog, DialogThatCannotBeRecordedEndsAtOnce)

@@ -60,9 +60,10 @@ protected:
 TEST_F(PictureTemplate, OnlyABitmapControlNamedByItsOwnIdIsAPicture)
 {
     for (int id : {TEST_PICTURES, TEST_PICTURES_EX}) {
-        const DLGTEMPLATE* original = test.LoadDialogTemplate(id);
+        DWORD size = 0;
+        const DLGTEMPLATE* original = test.LoadDialogTemplate(id, &size);
         ASSERT_NE(nullptr, original) << "dialog " << id;
-        const CPictureTemplate shown(original);
+        const CPictureTemplate shown(original, size);
         ASSERT_NE(original, shown.Get()) << "dialog " << id << " has a picture, so it is shown from a copy";
         EXPECT_EQ(1, shown.Pictures()) << "dialog " << id;
         EXPECT_EQ(0u, reinterpret_cast<UINT_PTR>(shown.Get()) % 4) << "templates are read on DWORD boundaries";
@@ -80,18 +81,20 @@ TEST_F(PictureTemplate, TemplatesWithoutPicturesAreShownAsTheyAre)
         int id;
     } cases[] = {{&test, TEST_DIALOG}, {&driver, IDD_ALIGN_SELECT}, {&driver, IDD_SERVICES}};
     for (const auto& c : cases) {
-        const DLGTEMPLATE* original = c.module->LoadDialogTemplate(c.id);
+        DWORD size = 0;
+        const DLGTEMPLATE* original = c.module->LoadDialogTemplate(c.id, &size);
         ASSERT_NE(nullptr, original) << "dialog " << c.id;
-        const CPictureTemplate shown(original);
+        const CPictureTemplate shown(original, size);
         EXPECT_EQ(original, shown.Get()) << "dialog " << c.id;
         EXPECT_EQ(0, shown.Pictures()) << "dialog " << c.id;
     }
-    const CPictureTemplate none(nullptr);
+    const CPictureTemplate none(nullptr, 0);
     EXPECT_EQ(nullptr, none.Get());
 }
 
-// A title that never ends: the reading stops at its limit and the original is shown.
-TEST_F(PictureTemplate, ADamagedTemplateIsShownAsItIs)
+// A title that never ends: the reading stops at the end of the template's
+// bytes and the original is handed back.
+TEST_F(PictureTemplate, ADamagedTemplateIsHandedBackAsItIs)
 {
     std::vector<WORD> words(0x8000, L'x');
     const DWORD style = DS_SETFONT | WS_POPUP;
@@ -105,7 +108,7 @@ TEST_F(PictureTemplate, ADamagedTemplateIsShownAsItIs)
     words[9] = 0;   // no menu
     words[10] = 0;  // the dialog class
     const auto* damaged = reinterpret_cast<const DLGTEMPLATE*>(words.data());
-    const CPictureTemplate shown(damaged);
+    const CPictureTemplate shown(damaged, static_cast<DWORD>(words.size() * sizeof(WORD)));
     EXPECT_EQ(damaged, shown.Get());
     EXPECT_EQ(0, shown.Pictures());
 }
@@ -124,9 +127,10 @@ TEST_F(PictureTemplate, EachDriverPictureKeepsItsRectangle)
                  {IDD_CLEAN_INTRO, IDB_CLEAN_INTRO},
                  {IDD_CLEAN_RESULT, IDB_CLEAN_RESULT}};
     for (const auto& c : cases) {
-        const DLGTEMPLATE* original = driver.LoadDialogTemplate(c.dialog);
+        DWORD size = 0;
+        const DLGTEMPLATE* original = driver.LoadDialogTemplate(c.dialog, &size);
         ASSERT_NE(nullptr, original) << "dialog " << c.dialog;
-        const CPictureTemplate shown(original);
+        const CPictureTemplate shown(original, size);
         EXPECT_EQ(1, shown.Pictures()) << "dialog " << c.dialog;
         const DialogInfo info = ParseDialogTemplate(original);
         ExpectSameButPictures(info, ParseDialogTemplate(shown.Get()), {static_cast<DWORD>(c.picture)}, "driver");

@@ -303,12 +303,19 @@ TEST_F(ResourceModuleTest, LoadCustomResourceTakesIdAndTypeAsSixteenBits)
         << "any integer type can be asked for";
 }
 
-TEST_F(ResourceModuleTest, LoadDialogTemplateFindsDialogsById)
+TEST_F(ResourceModuleTest, LoadDialogTemplateFindsDialogsByIdWithTheirSize)
 {
-    const DLGTEMPLATE* dialog = copy.LoadDialogTemplate(TEST_DIALOG);
+    DWORD size = 0;
+    const DLGTEMPLATE* dialog = copy.LoadDialogTemplate(TEST_DIALOG, &size);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(0xFFFF, reinterpret_cast<const WORD*>(dialog)[1]) << "an extended template, as the script wrote it";
-    EXPECT_EQ(nullptr, copy.LoadDialogTemplate(TEST_DIALOG + 1));
+    HRSRC found = FindResourceW(copy.module, MAKEINTRESOURCEW(TEST_DIALOG), RT_DIALOG);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(SizeofResource(copy.module, found), size) << "the size of the template's resource";
+    EXPECT_EQ(dialog, copy.LoadDialogTemplate(TEST_DIALOG)) << "the size is only given when asked for";
+    size = 0xDEADBEEF;
+    EXPECT_EQ(nullptr, copy.LoadDialogTemplate(TEST_DIALOG + 1, &size));
+    EXPECT_EQ(0u, size) << "a template that is not there has no size";
 }
 
 TEST(ResourceModuleInvalid, LoadsNothingAndLeavesTheSizeAlone)

@@ -133,7 +133,7 @@ int wmain(int argc, wchar_t** argv)
     if (!dialog)
         return Fail("no such dialog in svcres.dll", GetLastError());
 
-    const CPictureTemplate shown(dialog);
+    const CPictureTemplate shown(dialog, SizeofResource(resources, found));
     HWND window = id == IDD_SERVICES
                       ? ShowPropertySheet(services, dialog)
                       : CreateDialogIndirectParamW(services, shown.Get(), nullptr, TaskDialogShownProc, 0);
