@@ -8,6 +8,7 @@
 #include "entry/ModuleInstance.h"
 #include "page/HostServicesPage.h"
 #include "page/PageHold.h"
+#include "resources/DialogTemplateReader.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
@@ -106,7 +107,15 @@ BOOL WINAPI ServicesInit(CResourceModule* resources, HostPageParams* params, IHo
         *outPage = page;
         *outInstance = instance;
         *outDialogProc = ServicesProxy;
-        const DLGTEMPLATE* dialogTemplate = resources->LoadDialogTemplate(IDD_SERVICES);
+        DWORD size = 0;
+        const DLGTEMPLATE* dialogTemplate = resources->LoadDialogTemplate(IDD_SERVICES, &size);
+        // The host's property sheet would read a damaged template past its
+        // resource: it gets none, as when the template is missing.
+        if (dialogTemplate && !IsWholeDialogTemplate(dialogTemplate, size)) {
+            Trace(L"ServicesInit: dialog %d cannot be read whole within its %lu bytes", IDD_SERVICES, size);
+            dialogTemplate = nullptr;
+            SetLastError(ERROR_INVALID_DATA);
+        }
         *outTemplate = dialogTemplate;
         return page && dialogTemplate ? TRUE : FALSE;
     } catch (...) {

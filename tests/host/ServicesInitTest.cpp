@@ -238,7 +238,9 @@ TEST_F(HostTest, TwoPagesLiveSideBySide)
     EXPECT_FALSE(host.ServicesDeInit()(second.Page())) << "already gone";
 }
 
-// Without dialog 206 the page is still made, registered and returned.
+// Without dialog 206 the page is still made, registered and returned; so it
+// is when 206 cannot be read whole within its resource (damagedres.dll), and
+// the host is given no template that its property sheet would read past it.
 class ServicesInitWithoutTemplate : public testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(ServicesInitWithoutTemplate, ReturnsThePageAndFalse)
@@ -260,11 +262,15 @@ TEST_P(ServicesInitWithoutTemplate, ReturnsThePageAndFalse)
     EXPECT_EQ(SENTINEL, GetLastError()) << "an unknown page is no failure of its own";
 }
 
+std::string ResourceDllCase(const testing::TestParamInfo<const wchar_t*>& info)
+{
+    static const char* const names[] = {"WithoutDialog206", "Missing", "Damaged206"};
+    return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(ResourceDlls, ServicesInitWithoutTemplate,
-                         testing::Values(L"hostnotemplate.dll", L"nosuchresources.dll"),
-                         [](const testing::TestParamInfo<const wchar_t*>& info) {
-                             return std::string(info.index == 0 ? "WithoutDialog206" : "Missing");
-                         });
+                         testing::Values(L"hostnotemplate.dll", L"nosuchresources.dll", L"damagedres.dll"),
+                         ResourceDllCase);
 
 TEST_F(HostTest, ServicesDeInitOfAPageNeverRegisteredDestroysNothing)
 {

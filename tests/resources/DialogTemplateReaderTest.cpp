@@ -52,7 +52,8 @@ TEST_F(DialogTemplateReader, ADamagedTemplateIsRefusedWithinItsResource)
         int id;
         DWORD size;
         const char* what;
-    } cases[] = {{IDD_CLEAN_INTRO, 106, "a control count past the end"},
+    } cases[] = {{IDD_SERVICES, 36, "a class name without its terminator at the end"},
+                 {IDD_CLEAN_INTRO, 106, "a control count past the end"},
                  {IDD_ALIGN_SELECT, 62, "a typeface without its terminator at the end"},
                  {IDD_ALIGN_INTRO, 22, "an extended template cut in its header"}};
     for (const auto& c : cases) {
