@@ -144,7 +144,10 @@ bool CRawJob::Finish()
         ended = EndDocPrinter(printer) != FALSE;
         if (!ended)
             NoteSpoolerFailure(FailureKind::JobRefused, L"EndDocPrinter");
-    } else if (documentStarted) {
+    }
+    // A job whose end failed is aborted too: left as the failure left it, it
+    // would stay in the queue and might still be printed.
+    if (documentStarted && !ended) {
         if (!AbortPrinter(printer))
             Trace(L"AbortPrinter failed for printer \"%ls\": error %lu", printerName, GetLastError());
     }

@@ -6,8 +6,8 @@
 // Wine cannot cancel a job: an aborted job still reaches the port when its
 // printer is closed, which Windows would not let happen. So what the printer
 // must not get is checked at the spooler's door: every job the module ended
-// carries the whole stream, and every job that failed once started was
-// aborted and never ended.
+// carries the whole stream, and every job that failed once started, its end
+// included, was aborted.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -127,11 +127,15 @@ protected:
         WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): an aborted job still reaches the port, so what "
                   "the printer must not get is checked at the spooler's calls");
         for (const SpoolerFaults::Job& job : faults.Jobs()) {
-            if (job.endCalled) {
+            if (job.ended) {
                 EXPECT_TRUE(Whole(job)) << run << ": an ended job carries the whole stream (" << job.taken.size()
                                         << " bytes)\n"
                                         << faults.Log();
                 EXPECT_FALSE(job.aborted) << run;
+            } else if (job.endCalled) {
+                EXPECT_TRUE(Whole(job)) << run << ": only a whole job is ended\n" << faults.Log();
+                EXPECT_TRUE(job.aborted) << run << ": a job whose end failed is aborted, not left in the queue\n"
+                                         << faults.Log();
             } else if (job.started) {
                 EXPECT_TRUE(job.aborted) << run << ": a job that failed once started is aborted\n" << faults.Log();
             }
@@ -178,8 +182,8 @@ TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgai
     size_t aborted = 0;
     for (const SpoolerFaults::Job& job : faults.Jobs())
         aborted += job.aborted ? 1 : 0;
-    if (c.outcome == Outcome::Refused && c.fault != Fault::EndDocFails && c.fault != Fault::StartDocFails) {
-        EXPECT_GE(aborted, 1u) << "the job that lost bytes was aborted";
+    if (c.outcome == Outcome::Refused && c.fault != Fault::StartDocFails) {
+        EXPECT_GE(aborted, 1u) << "the job that lost bytes or could not be ended was aborted";
     }
     if (c.fault == Fault::WriteOneByte) {
         const SpoolerFaults::Job& faulted = faults.Jobs().at(static_cast<size_t>(c.fromJob - 1));

@@ -304,7 +304,9 @@ TEST_F(CannedStream, JobTheSpoolerCouldNotDeliverFails)
     failEndDoc = true;
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN))
         << "a job that did not end has not reached the printer";
-    EXPECT_EQ(ONE_JOB, FunctionsCalled()) << "the printer is still closed";
+    std::vector<std::string> abortedAfterTheEnd = ONE_JOB;
+    abortedAfterTheEnd.insert(abortedAfterTheEnd.end() - 1, "AbortPrinter");
+    EXPECT_EQ(abortedAfterTheEnd, FunctionsCalled()) << "aborted, not left in the queue, and the printer closed";
     EXPECT_EQ(FailureKind::JobRefused, page->lastFailure.kind);
 }
 

@@ -126,6 +126,8 @@ TEST_F(PmlJob, JobIsEndedOnlyWhenTakenWhole)
     std::vector<std::string> byteByByte(ALL_CALLS.begin(), ALL_CALLS.begin() + 3);
     byteByByte.insert(byteByByte.end(), 16, "WritePrinter");
     byteByByte.insert(byteByByte.end(), ALL_CALLS.end() - 3, ALL_CALLS.end());
+    std::vector<std::string> notDelivered = ALL_CALLS;
+    notDelivered.insert(notDelivered.end() - 1, "AbortPrinter");
     struct Case {
         const char* what;
         DWORD shortBy, takeAtMost;
@@ -138,7 +140,7 @@ TEST_F(PmlJob, JobIsEndedOnlyWhenTakenWhole)
         {"short write, then one that takes nothing", 1, 0, false, false, 0, shortThenNothing},
         {"write that takes nothing", 16, 0, false, false, 0, aborted},
         {"failed write", 0, 0, true, false, 0, aborted},
-        {"job not delivered", 0, 0, false, true, 0, ALL_CALLS},
+        {"job not delivered: aborted, not left in the queue", 0, 0, false, true, 0, notDelivered},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
