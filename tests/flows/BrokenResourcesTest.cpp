@@ -21,17 +21,29 @@ std::wstring Incomplete(const wchar_t* task, const wchar_t* resource)
            SystemText(ERROR_INVALID_DATA);
 }
 
+// Clicks the page's clean button, then its align button, as the page window
+// gets them, while the user answers as scripted: no job may be started.
+void ClickBothTasks(CHostServicesPage* page, ScriptedUser& user)
+{
+    DocumentNames names;
+    PrintedJobs jobs;
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    DestroyWindow(owner);
+    EXPECT_TRUE(names.Names().empty()) << "no job was started";
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
 // badres.dll: a cleaning stream cut off inside a packet, an empty page kind
 // for the pattern page; it has no caption string, so the module's own is used.
 TEST(BrokenResources, AreToldByIdAndNothingIsSent)
 {
     PrinterPage<CHostServicesPage> page(L"badres.dll");
     ASSERT_TRUE(page.Ready());
-    DocumentNames names;
-    PrintedJobs jobs;
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
-    ASSERT_NE(nullptr, owner);
     ScriptedUser user;
     user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be cleaned.", L"277"),
@@ -41,12 +53,7 @@ TEST(BrokenResources, AreToldByIdAndNothingIsSent)
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be aligned.", L"299"),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
-    EXPECT_TRUE(user.Finish()) << user.Log();
-    DestroyWindow(owner);
-    EXPECT_TRUE(names.Names().empty()) << "no job was started";
-    EXPECT_TRUE(jobs.Since().empty());
+    ClickBothTasks(page.Get(), user);
 }
 
 // damagedres.dll: the first dialog of each task cannot be read whole within
@@ -60,11 +67,6 @@ TEST(BrokenResources, ADamagedTaskDialogIsToldAndNeverShown)
     ASSERT_TRUE(guarded.Applied());
     PrinterPage<CHostServicesPage> page(L"damagedres.dll");
     ASSERT_TRUE(page.Ready());
-    DocumentNames names;
-    PrintedJobs jobs;
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
-    ASSERT_NE(nullptr, owner);
     ScriptedUser user;
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be cleaned.", L"267"),
                           MB_OK | MB_ICONERROR)
@@ -72,12 +74,7 @@ TEST(BrokenResources, ADamagedTaskDialogIsToldAndNeverShown)
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be aligned.", L"264"),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
-    EXPECT_TRUE(user.Finish()) << user.Log();
-    DestroyWindow(owner);
-    EXPECT_TRUE(names.Names().empty()) << "no job was started";
-    EXPECT_TRUE(jobs.Since().empty());
+    ClickBothTasks(page.Get(), user);
     FreeLibrary(damaged);
 }
 
