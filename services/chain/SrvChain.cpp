@@ -1,6 +1,7 @@
 #include "chain/SrvChain.h"
 
 #include <new>
+#include <optional>
 
 #include "chain/SharedMutex.h"
 #include "support/ExceptSetLastErr.h"
@@ -80,21 +81,34 @@ private:
     DWORD callerError;
 };
 
-// One chain operation: the process's section first, then the chain lock,
-// opened for this operation only. Released and closed in reverse order on
-// every way out; the release also runs when the acquisition failed, and then
-// finds no hold to give back. The caller's last error is taken before the
-// section: the first use of the section sets it up, which rewrites the last
-// error under Wine 8.
+// The chain lock of the process: opened by the first operation that needs it
+// and kept, since opening a named object costs more than waiting for it and
+// releasing it; closed when the module is unloaded, with its static objects.
+// Every process still opens the same named mutex, so a hold excludes them all.
+// An operation that finds no opened lock opens it anew. Guarded by the section.
+std::optional<CSharedMutex> processLock;
+
+CSharedMutex* ProcessLock()
+{
+    if (!processLock || !processLock->Handle())
+        processLock.emplace(SRV_CHAIN_NAME);
+    return &*processLock;
+}
+
+// One chain operation: the process's section first, then the process's chain
+// lock. Released in reverse order on every way out; the release also runs
+// when the acquisition failed, and then finds no hold to give back. The
+// caller's last error is taken before the section: the first use of the
+// section sets it up, which rewrites the last error under Wine 8.
 class ChainOperation {
 public:
-    ChainOperation() : lock(SRV_CHAIN_NAME), acquired(SrvChainAcquire(&lock) != 0)
+    ChainOperation() : lock(ProcessLock()), acquired(SrvChainAcquire(lock) != 0)
     {
         if (!acquired)
             Trace(L"the chain lock SHRMUT_%ls cannot be had: %ls, error %lu", SRV_CHAIN_NAME,
-                  lock.Handle() ? L"waiting failed" : L"not opened", GetLastError());
+                  lock->Handle() ? L"waiting failed" : L"not opened", GetLastError());
     }
-    ~ChainOperation() { SrvChainRelease(&lock); }
+    ~ChainOperation() { SrvChainRelease(lock); }
     ChainOperation(const ChainOperation&) = delete;
     ChainOperation& operator=(const ChainOperation&) = delete;
 
@@ -103,13 +117,13 @@ public:
 private:
     LastErrorKeeper lastError;
     SectionHold section;
-    CSharedMutex lock;
+    CSharedMutex* lock;
     bool acquired;
 };
 
 // Giving a hold back touches only this process's entries, which the section
-// alone guards; it leaves the chain lock (a kernel object opened anew for
-// every operation) to the lookups, so that a message costs one of those.
+// alone guards; it leaves the chain lock (a wait and a release of a kernel
+// object) to the lookups, so that a message costs one of those.
 class SectionOperation {
 public:
     SectionOperation() = default;
@@ -457,4 +471,13 @@ LONG SrvChainCount()
 LONG SrvChainLeavingCount()
 {
     return leavingCount;
+}
+
+void SrvChainCloseLock()
+{
+    try {
+        const SectionOperation operation;
+        processLock.reset();
+    } catch (...) {
+    }
 }

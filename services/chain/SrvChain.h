@@ -72,7 +72,10 @@ int SrvChainClearDialog(CServicesPage* page);
 int SrvChainRetire(CServicesPage* page, CServicesPage** destroyNow);
 
 // For tests: the head and the count of the chain, and the number of entries
-// that left it while held.
+// that left it while held; and closing the process's handle of the chain lock,
+// which the first chain operation opens and keeps until the module is
+// unloaded (the next operation opens it again).
 SrvChainEntry* SrvChainHead();
 LONG SrvChainCount();
 LONG SrvChainLeavingCount();
+void SrvChainCloseLock();

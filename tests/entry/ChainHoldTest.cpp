@@ -163,7 +163,9 @@ TEST_F(ChainHold, WithoutTheLockHoldsFailButAHoldIsStillGivenBack)
     SrvChainEntry* entry = AddBound(0);
     ASSERT_EQ(entry, SrvChainHoldByWindow(Window(0)));
 
-    // An event that has the mutex's name keeps the lock from being opened.
+    // An event that has the mutex's name keeps the lock from being opened,
+    // once the process let go of the lock it kept, as the module's unload does.
+    SrvChainCloseLock();
     HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, L"SHRMUT_SrvChain");
     ASSERT_NE(nullptr, squatter);
     SetLastError(SENTINEL);

@@ -1,13 +1,16 @@
 // The chain lock between processes: the named mutex "SHRMUT_SrvChain" that
-// every process loading the module shares.
+// every process loading the module shares. A process opens it at its first
+// chain operation and keeps it open until the module is unloaded.
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "ChainFixture.h"
 #include "MutexHolderProcess.h"
+#include "ProgramFolder.h"
 #include "TraceCapture.h"
 #include "chain/SharedMutex.h"
+#include "entry/Exports.h"
 
 namespace {
 
@@ -38,7 +41,9 @@ TEST_F(ChainLock, AnotherProcessSeesOurHold)
     EXPECT_EQ(HOLDER_TAKEN, RunMutexHolder(std::wstring(L"try ") + CHAIN_MUTEX));
 }
 
-TEST_F(ChainLock, AChainOperationWaitsWhileAnotherProcessHoldsTheLock)
+// Adds the page on a thread while another process holds the chain lock:
+// the add waits until the other process lets go.
+void ExpectAddWaitsForAnotherProcess(std::vector<CServicesPage*>& added, CServicesPage* page, LONG countAfter)
 {
     const std::wstring ready = PrivateName(L"EntryHolderReady");
     const std::wstring go = PrivateName(L"EntryHolderGo");
@@ -48,8 +53,8 @@ TEST_F(ChainLock, AChainOperationWaitsWhileAnotherProcessHoldsTheLock)
     ASSERT_NE(nullptr, holder);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(readyEvent, 30000)) << "the other process holds the lock";
 
-    Adding adding{Page(0)};
-    added.push_back(Page(0));
+    Adding adding{page};
+    added.push_back(page);
     HANDLE thread = CreateThread(nullptr, 0, &AddOnThread, &adding, 0, nullptr);
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(thread, 200))
         << "SrvChainAdd must wait for the other process's hold";
@@ -57,12 +62,52 @@ TEST_F(ChainLock, AChainOperationWaitsWhileAnotherProcessHoldsTheLock)
 
     SetEvent(goEvent);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000));
-    EXPECT_EQ(1, adding.result.load()) << "added once the other process let go";
+    EXPECT_EQ(countAfter, adding.result.load()) << "added once the other process let go";
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(holder, 30000));
     CloseHandle(thread);
     CloseHandle(holder);
     CloseHandle(goEvent);
     CloseHandle(readyEvent);
+}
+
+TEST_F(ChainLock, AChainOperationWaitsWhileAnotherProcessHoldsTheLock)
+{
+    ExpectAddWaitsForAnotherProcess(added, Page(0), 1);
+}
+
+TEST_F(ChainLock, TheLockThisProcessKeepsOpenIsTheOneAnotherProcessHolds)
+{
+    Add(0);
+    HANDLE kept = OpenMutexW(SYNCHRONIZE, FALSE, CHAIN_MUTEX);
+    EXPECT_NE(nullptr, kept) << "the chain lock stays open after the operation, error " << GetLastError();
+    CloseHandle(kept);
+    ExpectAddWaitsForAnotherProcess(added, Page(1), 2);
+}
+
+TEST(ChainLockOfTheModule, StaysOpenBetweenMessagesAndIsClosedWhenTheModuleIsUnloaded)
+{
+    SetLastError(SENTINEL);
+    ASSERT_EQ(nullptr, OpenMutexW(SYNCHRONIZE, FALSE, CHAIN_MUTEX)) << "no process has the chain lock open yet";
+    ASSERT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
+    HMODULE module = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
+    ASSERT_NE(nullptr, module);
+    const auto proxy = reinterpret_cast<decltype(&ServicesProxy)>(GetProcAddress(module, "ServicesProxy"));
+    ASSERT_NE(nullptr, proxy);
+    // A window of no page: the message looks the chain up under its lock, and finds nothing.
+    const HWND noPage = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x10000));
+    EXPECT_EQ(FALSE, proxy(noPage, WM_NULL, 0, 0));
+
+    HANDLE kept = OpenMutexW(SYNCHRONIZE, FALSE, CHAIN_MUTEX);
+    EXPECT_NE(nullptr, kept) << "the module keeps the chain lock open between messages, error " << GetLastError();
+    CloseHandle(kept);
+    EXPECT_EQ(FALSE, proxy(noPage, WM_NULL, 0, 0));
+    EXPECT_EQ(HOLDER_TAKEN, RunMutexHolder(std::wstring(L"try ") + CHAIN_MUTEX))
+        << "kept open, the lock is not held: another process takes it";
+
+    ASSERT_TRUE(FreeLibrary(module));
+    SetLastError(SENTINEL);
+    EXPECT_EQ(nullptr, OpenMutexW(SYNCHRONIZE, FALSE, CHAIN_MUTEX)) << "unloaded, the module closed its handle";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
 }
 
 TEST_F(ChainLock, AChainAbandonedByAnotherProcessStillWorks)
@@ -90,7 +135,9 @@ TEST_F(ChainLock, WithoutTheLockFindsAndAddsFailButRemovalStillUnlinks)
     SrvChainFindByPage(Page(0))->pageWindow = Window(0);
     SrvChainFindByPage(Page(0))->dialogWindow = Window(1);
 
-    // An event that has the mutex's name keeps the lock from being opened.
+    // An event that has the mutex's name keeps the lock from being opened,
+    // once the process let go of the lock it kept, as the module's unload does.
+    SrvChainCloseLock();
     HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, CHAIN_MUTEX);
     ASSERT_NE(nullptr, squatter);
     ASSERT_NE(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError()) << "nobody had the lock open";
@@ -123,6 +170,7 @@ TEST_F(ChainLock, WithoutTheLockTheTraceNamesTheLock)
     TraceCapture trace(GetModuleHandleW(nullptr));
     ASSERT_TRUE(trace.Applied());
     SetLinkedTraceSwitch(true);
+    SrvChainCloseLock();
     HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, CHAIN_MUTEX);
     ASSERT_NE(nullptr, squatter);
     SetLastError(SENTINEL);
