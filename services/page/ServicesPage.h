@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "interface/HostRecords.h"
 #include "support/AlignmentValues.h"
 #include "support/JobFailure.h"
@@ -55,6 +57,14 @@ public:
     // the task left): a message box owned by the page window, titled like the
     // task's messages; taskTextId is the module's own string naming the task.
     int ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastError);
+    // Tells the user when the open printer is not ready to print (paused,
+    // offline, a problem at the printer, documents ahead) and asks whether to
+    // send anyway: IDOK to go on, IDCANCEL when the task must not run.
+    int AskAboutPrinter(HWND owner, HANDLE printer);
+    // Text `id` of the module's own table.
+    std::wstring OwnText(UINT id);
+    // The caption of the task's message boxes: the resource DLL's, else the module's own.
+    std::wstring TaskCaption();
     int PrintCannedStream(int streamId, int nameId);
     int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer);
 

@@ -27,18 +27,35 @@
 #define IDS_DOC_PRIME        405
 
 /* Strings (the module itself): what the page tells the user when a task
-   fails. %1 is the printer's name, the renderer's DLL or the resource's id. */
-#define IDS_FAILED_ALIGN    1001
-#define IDS_FAILED_CLEAN    1002
-#define IDS_WHY_UNREACHABLE 1010
-#define IDS_WHY_REFUSED     1011
-#define IDS_WHY_RENDERER    1012
-#define IDS_WHY_RESOURCES   1013
-#define IDS_WHY_MEMORY      1014
-#define IDS_WHY_UNKNOWN     1015
-#define IDS_WHY_BUSY        1016
-#define IDS_SYSTEM_SAYS     1020
-#define IDS_OWN_CAPTION     1021
+   fails or the printer is not ready. %1 is the printer's name, the
+   renderer's DLL or the resource's id; %2 a number of documents. */
+#define IDS_FAILED_ALIGN      1001
+#define IDS_FAILED_CLEAN      1002
+#define IDS_WHY_UNREACHABLE   1010
+#define IDS_WHY_REFUSED       1011
+#define IDS_WHY_RENDERER      1012
+#define IDS_WHY_RESOURCES     1013
+#define IDS_WHY_MEMORY        1014
+#define IDS_WHY_UNKNOWN       1015
+#define IDS_WHY_BUSY          1016
+#define IDS_SYSTEM_SAYS       1020
+#define IDS_OWN_CAPTION       1021
+#define IDS_STATE_DELETING    1030
+#define IDS_STATE_PAUSED      1031
+#define IDS_STATE_OFFLINE     1032
+#define IDS_STATE_QUEUED      1033
+#define IDS_STATE_ASK         1034
+#define IDS_SEND_ANYWAY       1035
+#define IDS_PROBLEM_ERROR     1040
+#define IDS_PROBLEM_PAPER_OUT 1041
+#define IDS_PROBLEM_PAPER_JAM 1042
+#define IDS_PROBLEM_PAPER     1043
+#define IDS_PROBLEM_DOOR_OPEN 1044
+#define IDS_PROBLEM_NO_INK    1045
+#define IDS_PROBLEM_BIN_FULL  1046
+#define IDS_PROBLEM_ATTENTION 1047
+#define IDS_PROBLEM_MEMORY    1048
+#define IDS_PROBLEM_PAGE_PUNT 1049
 
 /* Canned streams, type 275 (resource DLL) */
 #define IDR_STREAM_ACCURACY  201

@@ -31,7 +31,12 @@ bool CServicesPage::RunPageTask(HWND window, int button)
         ShowFailureMessage(window, taskText, error);
         return false;
     }
+    // What the queue says is told with the same handle, before any dialog
+    // asks the user to go ahead with a job that would not print now.
+    const int answer = AskAboutPrinter(window, printer);
     ClosePrinter(printer);
+    if (answer != IDOK)
+        return true;
     if ((align ? RunAlignTask(window) : RunCleanTask(window)) != TASK_FAILED)
         return true;
     ShowFailureMessage(window, taskText, GetLastError());

@@ -6,7 +6,7 @@ namespace {
 
 SpoolerFaults* active = nullptr;
 
-enum Call { OPEN, START_DOC, WRITE, END_DOC, ABORT, CLOSE, SET_DATA, CALLS };
+enum Call { OPEN, START_DOC, WRITE, END_DOC, ABORT, CLOSE, SET_DATA, GET_PRINTER, CALLS };
 void* originals[CALLS];
 
 template <class Function>
@@ -131,6 +131,28 @@ struct SpoolerFaults::Hooks {
         self.log.push_back("SetPrinterDataW " + Narrow(name ? name : L""));
         return Real<decltype(&SetPrinterDataW)>(SET_DATA)(printer, name, type, data, size);
     }
+
+    static BOOL WINAPI GetPrinter(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed)
+    {
+        SpoolerFaults& self = *active;
+        ++self.getPrinterCalls;
+        if (self.stateAnswer == StateAnswer::Fails) {
+            self.log.push_back("GetPrinterW " + std::to_string(level) + ": fails");
+            if (needed)
+                *needed = 0;
+            SetLastError(self.stateError);
+            return FALSE;
+        }
+        const BOOL got = Real<decltype(&GetPrinterW)>(GET_PRINTER)(printer, level, buffer, size, needed);
+        if (got && level == 2 && buffer && self.stateAnswer == StateAnswer::Given) {
+            auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer);
+            info->Status = self.stateStatus;
+            info->Attributes = self.stateAttributes;
+            info->cJobs = self.stateJobs;
+        }
+        self.log.push_back("GetPrinterW " + std::to_string(level) + (got ? "" : ": failed"));
+        return got;
+    }
 };
 
 SpoolerFaults::SpoolerFaults(HMODULE module)
@@ -153,11 +175,16 @@ SpoolerFaults::SpoolerFaults(HMODULE module)
         patches.push_back(std::make_unique<ImportPatch>(module, "winspool.drv", hook.name, hook.hook));
         originals[hook.call] = patches.back()->Original<void*>();
     }
+    // Only code that looks at the printer's state imports GetPrinterW.
+    statePatch = std::make_unique<ImportPatch>(module, "winspool.drv", "GetPrinterW",
+                                               reinterpret_cast<void*>(&Hooks::GetPrinter));
+    originals[GET_PRINTER] = statePatch->Original<void*>();
 }
 
 SpoolerFaults::~SpoolerFaults()
 {
     patches.clear();
+    statePatch.reset();
     active = nullptr;
 }
 
@@ -175,6 +202,20 @@ void SpoolerFaults::Inject(Fault which, int firstJob, int firstOpen)
     fault = which;
     fromJob = static_cast<int>(jobs.size()) + firstJob;
     fromOpen = openCalls + firstOpen;
+}
+
+void SpoolerFaults::AnswerPrinterState(DWORD status, DWORD attributes, DWORD jobCount)
+{
+    stateAnswer = StateAnswer::Given;
+    stateStatus = status;
+    stateAttributes = attributes;
+    stateJobs = jobCount;
+}
+
+void SpoolerFaults::FailPrinterState(DWORD error)
+{
+    stateAnswer = StateAnswer::Fails;
+    stateError = error;
 }
 
 SpoolerFaults::Job* SpoolerFaults::JobOn(HANDLE printer)

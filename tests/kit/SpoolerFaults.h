@@ -47,11 +47,20 @@ public:
     SpoolerFaults& operator=(const SpoolerFaults&) = delete;
 
     bool Applied() const;
+    // Whether GetPrinterW is watched too (the module imports it).
+    bool StateApplied() const { return statePatch && statePatch->Applied(); }
 
     // From now on: the fault, for the jobs from the fromJob-th started on
     // (counting the StartDocPrinterW calls from now) or, for
     // OpenFails, the calls from the fromOpen-th on. None stops faulting.
     void Inject(Fault fault, int fromJob = 1, int fromOpen = 1);
+
+    // From now on GetPrinterW level 2 answers with this Status, Attributes
+    // and cJobs (the other fields as the spooler gives them).
+    void AnswerPrinterState(DWORD status, DWORD attributes, DWORD jobCount);
+    // From now on GetPrinterW fails with `error`.
+    void FailPrinterState(DWORD error);
+    int GetPrinterCalls() const { return getPrinterCalls; }
 
     const std::vector<Job>& Jobs() const { return jobs; }
     // Printer handles opened and not yet closed.
@@ -68,9 +77,12 @@ private:
     bool Faulting(Fault which, const Job* job) const;
 
     std::vector<std::unique_ptr<ImportPatch>> patches;
+    std::unique_ptr<ImportPatch> statePatch;
     Fault fault = Fault::None;
     int fromJob = 1, fromOpen = 1;
-    int openCalls = 0, setDataCalls = 0;
+    int openCalls = 0, setDataCalls = 0, getPrinterCalls = 0;
+    enum class StateAnswer { Spooler, Given, Fails } stateAnswer = StateAnswer::Spooler;
+    DWORD stateStatus = 0, stateAttributes = 0, stateJobs = 0, stateError = 0;
     std::vector<Job> jobs;
     std::set<HANDLE> open;
     std::vector<std::string> log;

@@ -1,0 +1,35 @@
+#include "tasks/ModuleText.h"
+
+namespace {
+
+constexpr int TEXT_CHARS = 512;
+
+}  // namespace
+
+std::wstring ModuleString(HINSTANCE instance, UINT id)
+{
+    wchar_t text[TEXT_CHARS];
+    const int count = LoadStringW(instance, id, text, TEXT_CHARS);
+    return std::wstring(text, count > 0 ? static_cast<size_t>(count) : 0);
+}
+
+std::wstring FillInserts(const std::wstring& text, const wchar_t* const* inserts, int count)
+{
+    std::wstring filled;
+    filled.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (text[i] == L'%' && next >= L'1' && next <= L'9') {
+            const int index = next - L'1';
+            if (index < count && inserts[index])
+                filled += inserts[index];
+            ++i;
+        } else if (text[i] == L'%' && next == L'%') {
+            filled += L'%';
+            ++i;
+        } else {
+            filled += text[i];
+        }
+    }
+    return filled;
+}

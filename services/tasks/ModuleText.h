@@ -1,0 +1,14 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The module's own texts and their inserts.
+
+// String `id` of the module's own table, or empty.
+std::wstring ModuleString(HINSTANCE instance, UINT id);
+
+// The text with each insert %1 to %9 replaced by inserts[n - 1] (an insert
+// past `count` by nothing) and %% by %. Nothing else is read from the text,
+// so a text cannot make it read past its inserts.
+std::wstring FillInserts(const std::wstring& text, const wchar_t* const* inserts, int count);
