@@ -83,12 +83,14 @@ BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
             CJobPrinterOnPage onPage(this, job.Printer());
             wchar_t documentName[64];
             LoadJobName(resources, IDS_DOC_MAINTENANCE, documentName);
-            if (!job.Start(documentName))
-                FailJob();
+            // Loaded before the document starts: a renderer that cannot be
+            // loaded leaves no job at the printer.
             if (!LoadScpManager() || !scpManager) {
                 job.Fail(FailureKind::RendererMissing, GetLastError());
                 FailJob();
             }
+            if (!job.Start(documentName))
+                FailJob();
             {
                 CSinkOnJob target(outputSink, &job);
                 RunJobProgram(scpManager, kind, resources, alignment);

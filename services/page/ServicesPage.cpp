@@ -3,10 +3,23 @@
 #include <cwchar>
 #include <new>
 
+#include "page/TaskParts.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/Trace.h"
+
+namespace {
+
+// The default steps print canned streams: the pattern and check pages.
+const TaskParts CANNED_ALIGN = {{IDD_ALIGN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_RESULT},
+                                {IDR_STREAM_ALIGNMENT, IDR_STREAM_ACCURACY},
+                                {},
+                                nullptr};
+
+}  // namespace
+
+const TaskParts CANNED_CLEAN_PARTS = {{IDD_CLEAN_INTRO, IDD_CLEAN_RESULT}, {IDR_STREAM_CLEAN}, {}, nullptr};
 
 CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParams* params,
                              IHostDriverSettings* hostSettings, HINSTANCE moduleInstance, DWORD prime, DWORD notice)
@@ -19,7 +32,10 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
       nameLength(0),
       nameBlock(),
       host(nullptr),
-      hostObject(0)
+      hostObject(0),
+      alignParts(&CANNED_ALIGN),
+      cleanParts(&CANNED_CLEAN_PARTS),
+      printedBeforeFailure(0)
 {
     // Without usable resources the page stays empty; IsPageValid rejects it.
     if (!hostResources || IsBadReadPtr(hostResources, sizeof(CResourceModule)) || !hostResources->IsValid())

@@ -9,6 +9,7 @@
 #include "support/MemBlock.h"
 
 class CResourceModule;
+struct TaskParts;
 
 // What a task dialog's template is like in the resource DLL.
 enum class TemplateCheck : int {
@@ -66,6 +67,15 @@ public:
     // The caption of the task's message boxes: the resource DLL's, else the module's own.
     std::wstring TaskCaption();
     int PrintCannedStream(int streamId, int nameId);
+    // The parts of a task, each checked as the task will use it; false, with
+    // the first missing or damaged part noted, when one fails.
+    bool HasTaskParts(const TaskParts& parts, HANDLE printer);
+    // A canned stream that is a whole sequence of packets, or null (noted).
+    const void* LoadWholeStream(int streamId, DWORD* size);
+    // A page kind byte that names a page a job knows, or null (noted).
+    const BYTE* LoadPageKind(int kindId);
+    // Whether the task dialog's template is there and can be shown (noted when not).
+    bool HasTaskDialog(int templateId);
     int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer);
 
     CResourceModule* resources;
@@ -81,6 +91,12 @@ public:
     ULONG_PTR hostObject;
     // Why the running task's last step failed, for the message the user sees.
     JobFailure lastFailure;
+    // What each task takes from the driver, set by each page class.
+    const TaskParts* alignParts;
+    const TaskParts* cleanParts;
+    // The module's string that says what the running task had printed when
+    // it failed; 0 while nothing was.
+    UINT printedBeforeFailure;
 
     // Records a failure of the running task; the first one is kept.
     void NoteFailure(FailureKind kind, DWORD code, const wchar_t* detail = nullptr)

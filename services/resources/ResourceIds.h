@@ -31,6 +31,9 @@
    renderer's DLL or the resource's id; %2 a number of documents. */
 #define IDS_FAILED_ALIGN      1001
 #define IDS_FAILED_CLEAN      1002
+#define IDS_FAILED_PRIME      1003
+#define IDS_FAILED_VALUES     1004
+#define IDS_FAILED_CHECK      1005
 #define IDS_WHY_UNREACHABLE   1010
 #define IDS_WHY_REFUSED       1011
 #define IDS_WHY_RENDERER      1012

@@ -26,8 +26,11 @@ int CServicesPage::RunAlignTask(HWND owner)
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk));
             if (EndsTask(result))
                 return result;
+            // From here on a failure message says what was printed before it.
+            printedBeforeFailure = IDS_FAILED_VALUES;
             if (SelectionsJob() != 1)
                 return TASK_FAILED;
+            printedBeforeFailure = IDS_FAILED_CHECK;
             if (AccuracyJob() != 1)
                 return TASK_FAILED;
             // The jobs are done: whatever the result dialog answers is the task's result.

@@ -37,6 +37,7 @@ int CServicesPage::RunCleanTask(HWND owner)
             if (EndsTask(result))
                 return result;
         }
+        printedBeforeFailure = IDS_FAILED_PRIME;
         if (!PrimeJob())
             return TASK_FAILED;
         return result;

@@ -24,6 +24,15 @@ std::wstring SystemText(DWORD code)
     return std::wstring(text, length);
 }
 
+// Where the system's text would tell the user nothing (a handle or a
+// parameter the spooler or the module refused), the module's own sentence
+// stands alone; the trace has the code.
+bool SaysNothingMore(const JobFailure& failure)
+{
+    return failure.kind == FailureKind::PrinterBusy || failure.code == ERROR_INVALID_HANDLE ||
+           failure.code == ERROR_INVALID_PARAMETER;
+}
+
 UINT ReasonText(FailureKind kind)
 {
     switch (kind) {
@@ -83,8 +92,10 @@ int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastErr
         const std::wstring reason = FillInserts(OwnText(ReasonText(failure.kind)), detail, 1);
         if (!reason.empty())
             text += (text.empty() ? L"" : L"\n\n") + reason;
+        // The system's words for the code, with their inserts filled with
+        // what the failure concerned (or removed when it concerned nothing).
         const std::wstring system =
-            failure.kind == FailureKind::PrinterBusy ? std::wstring() : SystemText(failure.code);
+            SaysNothingMore(failure) ? std::wstring() : FillInserts(SystemText(failure.code), detail, 1);
         if (!system.empty()) {
             const wchar_t* said[] = {system.c_str()};
             text += L"\n\n" + FillInserts(OwnText(IDS_SYSTEM_SAYS), said, 1);

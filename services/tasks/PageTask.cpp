@@ -3,6 +3,7 @@
 
 #include <winspool.h>
 
+#include "page/TaskParts.h"
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"
 #include "support/Trace.h"
@@ -13,6 +14,7 @@ bool CServicesPage::RunPageTask(HWND window, int button)
     const bool align = button == IDC_ALIGN_BUTTON;
     const UINT taskText = align ? IDS_FAILED_ALIGN : IDS_FAILED_CLEAN;
     lastFailure.Clear();
+    printedBeforeFailure = 0;
     CPrinterTaskLock lock(printerName);
     if (!lock.Held()) {
         NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
@@ -31,14 +33,22 @@ bool CServicesPage::RunPageTask(HWND window, int button)
         ShowFailureMessage(window, taskText, error);
         return false;
     }
-    // What the queue says is told with the same handle, before any dialog
-    // asks the user to go ahead with a job that would not print now.
+    // Everything the task takes from the driver, then what the queue says,
+    // both with the same handle and before any dialog asks the user to go
+    // ahead with a job that could not finish or would not print now.
+    const TaskParts* parts = align ? alignParts : cleanParts;
+    if (parts && !HasTaskParts(*parts, printer)) {
+        const DWORD error = GetLastError();
+        ClosePrinter(printer);
+        ShowFailureMessage(window, taskText, error);
+        return false;
+    }
     const int answer = AskAboutPrinter(window, printer);
     ClosePrinter(printer);
     if (answer != IDOK)
         return true;
     if ((align ? RunAlignTask(window) : RunCleanTask(window)) != TASK_FAILED)
         return true;
-    ShowFailureMessage(window, taskText, GetLastError());
+    ShowFailureMessage(window, printedBeforeFailure ? printedBeforeFailure : taskText, GetLastError());
     return false;
 }

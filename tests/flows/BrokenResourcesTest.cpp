@@ -39,17 +39,16 @@ void ClickBothTasks(CHostServicesPage* page, ScriptedUser& user)
 }
 
 // badres.dll: a cleaning stream cut off inside a packet, an empty page kind
-// for the pattern page; it has no caption string, so the module's own is used.
+// for the pattern page, found before the task's first dialog; it has no
+// caption string, so the module's own is used.
 TEST(BrokenResources, AreToldByIdAndNothingIsSent)
 {
     PrinterPage<CHostServicesPage> page(L"badres.dll");
     ASSERT_TRUE(page.Ready());
     ScriptedUser user;
-    user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be cleaned.", L"277"),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
-    user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
     user.ExpectMessageBox("Printer Services", Incomplete(L"The print cartridges could not be aligned.", L"299"),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);

@@ -55,11 +55,20 @@ void PrintTo(const FaultCase& c, std::ostream* out)
 
 std::wstring ExpectedMessage(const FaultCase& c, const std::wstring& printer)
 {
-    std::wstring text = c.task == Task::Align ? L"The print cartridges could not be aligned."
-                                              : L"The print cartridges could not be cleaned.";
+    // The message says what the task had printed before the failure.
+    std::wstring text = L"The print cartridges could not be cleaned.";
+    if (c.task == Task::Prime)
+        text = L"The cleaning page was printed, but the print cartridges could not be primed.";
+    else if (c.task == Task::Align && c.fromJob == 1)
+        text = L"The print cartridges could not be aligned.";
+    else if (c.task == Task::Align && c.fromJob == 2)
+        text = L"The pattern page was printed, but the chosen values could not be sent to the printer, so the print "
+               L"cartridges are not aligned.";
+    else if (c.task == Task::Align)
+        text = L"The pattern page was printed and the chosen values were sent, but the check page could not be "
+               L"printed.";
     if (c.outcome == Outcome::Refused)
-        text += L"\n\nThe printer did not accept the job, and nothing was printed. Check the printer and its port, "
-                L"then try again.";
+        text += L"\n\nThe printer did not accept the job. Check the printer and its port, then try again.";
     else
         text += L"\n\nThe printer \"" + printer +
                 L"\" could not be reached. Check that it is installed, switched on and connected, then try again.";
@@ -87,12 +96,15 @@ protected:
             return;
         if (c.task == Task::Align) {
             user.Expect(ALIGN_INTRO).Press(IDC_ALIGN);
-            if (failing && outcome != Outcome::Succeeds)
+            // The pattern page comes before the choice, the values and the check page after it.
+            if (failing && outcome != Outcome::Succeeds && c.fromJob == 1)
                 return;
             user.Expect(ALIGN_SELECT, AFTER_JOBS_MS)
                 .Press(IDC_SET_A_FIRST + 5)
                 .Press(IDC_SET_B_FIRST + 5)
                 .Press(IDC_CONTINUE);
+            if (failing && outcome != Outcome::Succeeds)
+                return;
             user.Expect(ALIGN_INTRO, AFTER_JOBS_MS).Press(IDC_DONE);
             return;
         }
@@ -248,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AlignWriteTakesOneByte", Task::Align, Fault::WriteOneByte, 1, 1, Outcome::Succeeds, 0},
         FaultCase{"AlignWriteTakesNothing", Task::Align, Fault::WriteNothing, 1, 1, Outcome::Refused, 29},
         FaultCase{"AlignDocumentNotEnded", Task::Align, Fault::EndDocFails, 1, 1, Outcome::Refused, 21},
+        FaultCase{"AlignValuesNotSent", Task::Align, Fault::WriteFails, 2, 1, Outcome::Refused, 21},
+        FaultCase{"AlignCheckPageNotStarted", Task::Align, Fault::StartDocFails, 3, 1, Outcome::Refused, 5},
         // "Y Alignment" is stored silently: a refused store does not stop the alignment.
         FaultCase{"AlignPrinterDataRefused", Task::Align, Fault::StoreFails, 1, 1, Outcome::Succeeds, 0}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

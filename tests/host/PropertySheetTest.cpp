@@ -9,7 +9,6 @@
 #include "ServicesHost.h"
 #include "SystemText.h"
 #include "TestHost.h"
-#include "WineQuirk.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -134,8 +133,8 @@ TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
     UiThread ui([&] { status = host.Run(); });
     ScriptedUser user(ui.Id());
     const std::wstring sheet = host.SheetCaption();
+    // The renderer is loaded before the task's first dialog: the user is told at once.
     user.Expect(sheet).PressOnPage(IDC_ALIGN_BUTTON);
-    user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
     user.ExpectMessageBox(CAPTION,
                           L"The print cartridges could not be aligned.\n\nThe printer driver's renderer "
                           L"(nosuchscp.DLL) could not be loaded. Reinstall the printer driver.\n\nWindows reports: " +
@@ -151,17 +150,13 @@ TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
     ASSERT_TRUE(ui.Join());
     EXPECT_EQ(0, status) << host.Problem();
     const std::vector<SpoolerFaults::Job>& started = spooler.Jobs();
-    ASSERT_EQ(2u, started.size()) << spooler.Log();
-    EXPECT_TRUE(started[0].aborted) << "the pattern page without a renderer is aborted";
-    EXPECT_FALSE(started[0].endCalled) << "and never ended";
-    EXPECT_TRUE(started[1].ended);
-    EXPECT_EQ(112265u, started[1].taken.size()) << "the whole cleaning stream";
+    ASSERT_EQ(1u, started.size()) << "no job for the alignment, not even one that is aborted\n" << spooler.Log();
+    EXPECT_TRUE(started[0].ended);
+    EXPECT_EQ(112265u, started[0].taken.size()) << "the whole cleaning stream";
     EXPECT_TRUE(spooler.OpenHandles().empty());
-    WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): the aborted job still reaches the port when its "
-              "printer is closed, so the printer got one job more; the clean is the last");
     const auto printed = jobs.Since();
-    ASSERT_FALSE(printed.empty());
-    EXPECT_EQ(started[1].taken, printed.back());
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ(started[0].taken, printed[0]);
 }
 
 TEST(ServicesHostRun, ReportsAModuleThatCannotBeLoaded)

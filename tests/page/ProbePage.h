@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "page/PmlServicesPage.h"
@@ -9,7 +10,13 @@
 // default jobs) run unchanged around them.
 class ProbePage final : public CPmlServicesPage {
 public:
-    using CPmlServicesPage::CPmlServicesPage;
+    // Its tasks are the test's own: nothing of the driver is checked before them.
+    template <class... Arguments>
+    explicit ProbePage(Arguments&&... arguments) : CPmlServicesPage(std::forward<Arguments>(arguments)...)
+    {
+        alignParts = nullptr;
+        cleanParts = nullptr;
+    }
 
     void* DeletingDestructor(unsigned flags) override;
     int RunAlignTask(HWND owner) override;

@@ -1,0 +1,208 @@
+// Everything a task takes from the driver is checked before its first dialog:
+// a missing dialog, stream or page kind, or a renderer that cannot be loaded,
+// is told by its id or DLL name, no job starts (not even one that is then
+// aborted), and the page's other task still runs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AlignFlowSupport.h"
+#include "ScriptedUser.h"
+#include "SpoolerFaults.h"
+#include "SystemText.h"
+#include "page/HostServicesPage.h"
+#include "render/DriverLibrary.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+enum class Task { Align, Clean };
+
+struct PartCase {
+    const char* name;
+    const wchar_t* dll;
+    const char* scpDll;  // the renderer the host names
+    Task broken;
+    const wchar_t* part;  // the resource's id, or null for the renderer
+    DWORD code;           // the error whose system text follows
+};
+
+void PrintTo(const PartCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::wstring Resource(const wchar_t* id)
+{
+    return std::wstring(L"The printer driver's resources are incomplete: resource ") + id +
+           L" is missing or damaged. Reinstall the printer driver.";
+}
+
+std::wstring Renderer(const wchar_t* dll)
+{
+    return std::wstring(L"The printer driver's renderer (") + dll +
+           L") could not be loaded. Reinstall the printer driver.";
+}
+
+// The system's text with its insert filled with the DLL's name, as the
+// message quotes it.
+std::wstring SystemTextAbout(DWORD code, const std::wstring& dll)
+{
+    std::wstring text = SystemText(code);
+    const size_t at = text.find(L"%1");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, dll);
+    return text;
+}
+
+// A copy of the reference renderer in the driver directory whose header says
+// it was built for the other architecture: LoadLibrary refuses it.
+class WrongArchitectureRenderer {
+public:
+    explicit WrongArchitectureRenderer(const std::wstring& printer)
+    {
+        wchar_t directory[MAX_PATH] = {};
+        if (GetDriverDirectory(printer.c_str(), directory) == 0)
+            return;
+        const std::wstring source = std::wstring(directory) + L"\\refscp.dll";
+        path = std::wstring(directory) + L"\\wrongscp.dll";
+        std::ifstream in(source.c_str(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() < sizeof(IMAGE_DOS_HEADER))
+            return;
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+        const size_t machine = static_cast<size_t>(dos->e_lfanew) + 4;
+        if (machine + 2 > bytes.size())
+            return;
+        const WORD other = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_I386 : IMAGE_FILE_MACHINE_AMD64;
+        bytes[machine] = static_cast<char>(other & 0xFF);
+        bytes[machine + 1] = static_cast<char>(other >> 8);
+        std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        made = out.good();
+    }
+    ~WrongArchitectureRenderer()
+    {
+        if (!path.empty())
+            DeleteFileW(path.c_str());
+    }
+    WrongArchitectureRenderer(const WrongArchitectureRenderer&) = delete;
+    WrongArchitectureRenderer& operator=(const WrongArchitectureRenderer&) = delete;
+
+    bool Made() const { return made; }
+    // What the system answers when the file is loaded.
+    DWORD LoadError() const
+    {
+        SetLastError(ERROR_SUCCESS);
+        HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        const DWORD error = GetLastError();
+        if (module)
+            FreeLibrary(module);
+        return module ? ERROR_SUCCESS : error;
+    }
+
+private:
+    std::wstring path;
+    bool made = false;
+};
+
+class TaskParts : public testing::TestWithParam<PartCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(page.Ready());
+        ASSERT_TRUE(faults.Applied());
+        ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
+        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(nullptr, owner);
+        page.Settings().Set("ScpDllName", GetParam().scpDll);
+    }
+    void TearDown() override { DestroyWindow(owner); }
+
+    BOOL Click(Task task)
+    {
+        const WORD button = task == Task::Align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON;
+        return page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+
+    // The task to its end, as a user who goes ahead at every step.
+    static void Script(ScriptedUser& user, Task task)
+    {
+        if (task == Task::Clean) {
+            user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
+            user.Expect("Clean Print Cartridges", 60000).Press(IDC_DONE);
+            return;
+        }
+        user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
+        user.Expect("Align Print Cartridges", 60000).Press(IDC_SET_A_FIRST).Press(IDC_SET_B_FIRST).Press(IDC_CONTINUE);
+        user.Expect("Align  Print Cartridges", 60000).Press(IDC_DONE);
+    }
+
+    PrinterPage<CHostServicesPage> page{GetParam().dll};
+    SpoolerFaults faults;
+    HWND owner = nullptr;
+};
+
+TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
+{
+    const PartCase& c = GetParam();
+    WrongArchitectureRenderer wrong(page.PrinterName());
+    ASSERT_TRUE(wrong.Made());
+    DWORD code = c.code;
+    if (code == ERROR_BAD_EXE_FORMAT) {
+        code = wrong.LoadError();
+        ASSERT_NE(static_cast<DWORD>(ERROR_SUCCESS), code) << "the system refuses the renderer";
+    }
+    const std::wstring task = c.broken == Task::Align ? L"The print cartridges could not be aligned."
+                                                      : L"The print cartridges could not be cleaned.";
+    std::wstring dll(c.scpDll, c.scpDll + strlen(c.scpDll));
+    const std::wstring reason = c.part ? Resource(c.part) : Renderer((dll + L".DLL").c_str());
+    const std::wstring expected =
+        task + L"\n\n" + reason + L"\n\nWindows reports: " + SystemTextAbout(code, dll + L".DLL");
+    for (int click = 1; click <= 2; ++click) {
+        ScriptedUser user;
+        user.ExpectMessageBox("Printer Services", expected, MB_OK | MB_ICONERROR).Press(IDOK);
+        EXPECT_EQ(FALSE, Click(c.broken));
+        EXPECT_TRUE(user.Finish()) << "click " << click << ": " << user.Log();
+    }
+    EXPECT_TRUE(faults.Jobs().empty()) << "no job was started\n" << faults.Log();
+    EXPECT_TRUE(faults.OpenHandles().empty()) << faults.Log();
+    EXPECT_EQ(std::wstring::npos, expected.find(L"%1"));
+
+    const Task other = c.broken == Task::Align ? Task::Clean : Task::Align;
+    PrintedJobs printed;
+    {
+        ScriptedUser user;
+        Script(user, other);
+        EXPECT_EQ(FALSE, Click(other));
+        EXPECT_TRUE(user.Finish()) << user.Log();
+    }
+    const size_t expectedJobs = other == Task::Clean ? 1 : 3;
+    ASSERT_EQ(expectedJobs, faults.Jobs().size()) << faults.Log();
+    for (const SpoolerFaults::Job& job : faults.Jobs()) {
+        EXPECT_TRUE(job.ended) << faults.Log();
+    }
+    EXPECT_EQ(expectedJobs, printed.Since().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, TaskParts,
+    testing::Values(
+        PartCase{"AlignIntro", L"partsres264.dll", "refscp", Task::Align, L"264", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"AlignSelect", L"partsres265.dll", "refscp", Task::Align, L"265", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"AlignResult", L"partsres266.dll", "refscp", Task::Align, L"266", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"PatternPageKind", L"partsres299.dll", "refscp", Task::Align, L"299", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"CheckPageKind", L"partsres300.dll", "refscp", Task::Align, L"300", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"CleanIntro", L"partsres267.dll", "refscp", Task::Clean, L"267", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"CleanResult", L"partsres288.dll", "refscp", Task::Clean, L"288", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"CleaningStream", L"partsres277.dll", "refscp", Task::Clean, L"277", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"RendererMissing", L"partsres.dll", "nosuchscp", Task::Align, nullptr, ERROR_MOD_NOT_FOUND},
+        PartCase{"RendererOfTheOtherArchitecture", L"partsres.dll", "wrongscp", Task::Align, nullptr,
+                 ERROR_BAD_EXE_FORMAT}),
+    [](const testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
