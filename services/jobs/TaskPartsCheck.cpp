@@ -1,6 +1,4 @@
 // CServicesPage members (page/ServicesPage.h): HasTaskParts and the checks of each part a task takes from the driver.
-#include <cwchar>
-
 #include "page/ServicesPage.h"
 #include "page/TaskParts.h"
 #include "render/PageKind.h"
@@ -8,20 +6,6 @@
 #include "resources/ResourceModule.h"
 #include "spool/StreamPackets.h"
 #include "support/Trace.h"
-
-namespace {
-
-// The part's id as the user is told it.
-void NoteMissingPart(CServicesPage& page, int id, bool found)
-{
-    wchar_t text[16];
-    swprintf(text, 16, L"%d", id);
-    page.NoteFailure(FailureKind::ResourcesIncomplete, found ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND,
-                     text);
-    SetLastError(found ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND);
-}
-
-}  // namespace
 
 bool CServicesPage::HasTaskParts(const TaskParts& parts, HANDLE printer)
 {
@@ -49,10 +33,11 @@ bool CServicesPage::HasTaskParts(const TaskParts& parts, HANDLE printer)
 
 bool CServicesPage::HasTaskDialog(int templateId)
 {
-    if (!resources || resources->LoadDialogTemplate(templateId))
-        return resources != nullptr;
-    NoteMissingPart(*this, templateId, false);
-    return false;
+    // A damaged template is noted by the check itself.
+    const TemplateCheck check = CheckTaskTemplate(templateId);
+    if (check == TemplateCheck::Missing)
+        NoteResourceFailure(templateId, ERROR_RESOURCE_NAME_NOT_FOUND);
+    return check == TemplateCheck::Whole;
 }
 
 const void* CServicesPage::LoadWholeStream(int streamId, DWORD* size)
@@ -66,7 +51,7 @@ const void* CServicesPage::LoadWholeStream(int streamId, DWORD* size)
         return stream;
     if (stream)
         Trace(L"printer stream %d is not a whole sequence of packets (%lu bytes)", streamId, *size);
-    NoteMissingPart(*this, streamId, stream != nullptr);
+    NoteResourceFailure(streamId, stream ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }
 
@@ -81,6 +66,6 @@ const BYTE* CServicesPage::LoadPageKind(int kindId)
         return kind;
     if (kind)
         Trace(L"page kind %d holds no kind from 1 to 4 (%lu bytes)", kindId, size);
-    NoteMissingPart(*this, kindId, kind != nullptr);
+    NoteResourceFailure(kindId, kind ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

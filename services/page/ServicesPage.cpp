@@ -12,10 +12,8 @@
 namespace {
 
 // The default steps print canned streams: the pattern and check pages.
-const TaskParts CANNED_ALIGN = {{IDD_ALIGN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_RESULT},
-                                {IDR_STREAM_ALIGNMENT, IDR_STREAM_ACCURACY},
-                                {},
-                                nullptr};
+const TaskParts CANNED_ALIGN = {
+    {IDD_ALIGN_INTRO, IDD_ALIGN_SELECT, IDD_ALIGN_RESULT}, {IDR_STREAM_ALIGNMENT, IDR_STREAM_ACCURACY}, {}, nullptr};
 
 }  // namespace
 
@@ -97,6 +95,14 @@ void CServicesPage::ReleaseCommonState()
             settings->vtbl->Release(settings);
     } catch (...) {
     }
+}
+
+void CServicesPage::NoteResourceFailure(int id, DWORD code)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"%d", id);
+    NoteFailure(FailureKind::ResourcesIncomplete, code, text);
+    SetLastError(code);
 }
 
 int CServicesPage::IsPageValid()

@@ -108,6 +108,9 @@ public:
         if (failure.Failed())
             lastFailure.Note(failure.kind, failure.code, failure.detail);
     }
+    // Records a resource of the driver's that is missing or damaged (code),
+    // named by its id; the code is left as the last error.
+    void NoteResourceFailure(int id, DWORD code);
 
 protected:
     CServicesPage(CResourceModule* resources, const HostPageParams* params, IHostDriverSettings* host,

@@ -1,8 +1,6 @@
 // CServicesPage members (page/ServicesPage.h): CheckTaskTemplate, RunTaskDialog; and the dialog thunks of tasks/TaskDialogs.h.
 #include "tasks/TaskDialogs.h"
 
-#include <cwchar>
-
 #include "chain/SrvChain.h"
 #include "page/PageHold.h"
 #include "page/ServicesPage.h"
@@ -25,10 +23,7 @@ TemplateCheck CServicesPage::CheckTaskTemplate(int templateId, const DLGTEMPLATE
         return TemplateCheck::Missing;
     if (!IsWholeDialogTemplate(dialogTemplate, bytes)) {
         Trace(L"dialog %d cannot be read whole within its %lu bytes", templateId, bytes);
-        wchar_t id[16];
-        swprintf(id, 16, L"%d", templateId);
-        NoteFailure(FailureKind::ResourcesIncomplete, ERROR_INVALID_DATA, id);
-        SetLastError(ERROR_INVALID_DATA);
+        NoteResourceFailure(templateId, ERROR_INVALID_DATA);
         return TemplateCheck::Damaged;
     }
     if (found)

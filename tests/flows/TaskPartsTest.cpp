@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "AlignFlowSupport.h"
+#include "GuardedResources.h"
+#include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
 #include "SystemText.h"
@@ -28,6 +30,7 @@ struct PartCase {
     Task broken;
     const wchar_t* part;  // the resource's id, or null for the renderer
     DWORD code;           // the error whose system text follows
+    int damaged = 0;      // a damaged dialog, placed against a no-access page
 };
 
 void PrintTo(const PartCase& c, std::ostream* out)
@@ -150,6 +153,13 @@ protected:
 TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
 {
     const PartCase& c = GetParam();
+    // Loaded as the module loads it, so that both see the same resource bytes.
+    HMODULE library = LoadLibraryW(FileBesideProgram(c.dll).c_str());
+    ASSERT_NE(nullptr, library);
+    // A reader that went past the damaged dialog would fault here.
+    GuardedResources guarded(GetModuleHandleW(nullptr), library, RT_DIALOG,
+                             c.damaged ? std::vector<int>{c.damaged} : std::vector<int>{});
+    ASSERT_TRUE(guarded.Applied());
     WrongArchitectureRenderer wrong(page.PrinterName());
     ASSERT_TRUE(wrong.Made());
     DWORD code = c.code;
@@ -187,6 +197,7 @@ TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
         EXPECT_TRUE(job.ended) << faults.Log();
     }
     EXPECT_EQ(expectedJobs, printed.Since().size());
+    FreeLibrary(library);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"CheckPageKind", L"partsres300.dll", "refscp", Task::Align, L"300", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"CleanIntro", L"partsres267.dll", "refscp", Task::Clean, L"267", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"CleanResult", L"partsres288.dll", "refscp", Task::Clean, L"288", ERROR_RESOURCE_NAME_NOT_FOUND},
+        PartCase{"DamagedAlignSelect", L"partsresdamaged265.dll", "refscp", Task::Align, L"265", ERROR_INVALID_DATA,
+                 IDD_ALIGN_SELECT},
+        PartCase{"DamagedCleanResult", L"partsresdamaged288.dll", "refscp", Task::Clean, L"288", ERROR_INVALID_DATA,
+                 IDD_CLEAN_RESULT},
         PartCase{"CleaningStream", L"partsres277.dll", "refscp", Task::Clean, L"277", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"RendererMissing", L"partsres.dll", "nosuchscp", Task::Align, nullptr, ERROR_MOD_NOT_FOUND},
         PartCase{"RendererOfTheOtherArchitecture", L"partsres.dll", "wrongscp", Task::Align, nullptr,
