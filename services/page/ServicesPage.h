@@ -62,7 +62,8 @@ public:
     // offline, a problem at the printer, documents ahead) and asks whether to
     // send anyway: IDOK to go on, IDCANCEL when the task must not run.
     int AskAboutPrinter(HWND owner, HANDLE printer);
-    // Text `id` of the module's own table.
+    // Text `id` of the module's own (1000 to 1099): the driver's translation in
+    // its resource DLL when it has a sound one, else the module's English.
     std::wstring OwnText(UINT id);
     // The caption of the task's message boxes: the resource DLL's, else the module's own.
     std::wstring TaskCaption();

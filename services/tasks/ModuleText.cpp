@@ -4,6 +4,24 @@ namespace {
 
 constexpr int TEXT_CHARS = 512;
 
+// Which inserts a text uses (bit n for %n), or -1 when a % stands before
+// anything but a digit from 1 to 9 or another %.
+int InsertsOf(const std::wstring& text)
+{
+    int used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'%')
+            continue;
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (next >= L'1' && next <= L'9')
+            used |= 1 << (next - L'0');
+        else if (next != L'%')
+            return -1;
+        ++i;
+    }
+    return used;
+}
+
 }  // namespace
 
 std::wstring ModuleString(HINSTANCE instance, UINT id)
@@ -32,4 +50,10 @@ std::wstring FillInserts(const std::wstring& text, const wchar_t* const* inserts
         }
     }
     return filled;
+}
+
+bool SameInserts(const std::wstring& translation, const std::wstring& english)
+{
+    const int used = InsertsOf(translation);
+    return used >= 0 && used == InsertsOf(english);
 }

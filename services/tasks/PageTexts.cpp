@@ -3,10 +3,28 @@
 #include "page/ServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/Trace.h"
 
+namespace {
+
+constexpr int TEXT_CHARS = 512;
+
+}  // namespace
+
+// The driver's translation of the text, in the resource DLL under the same
+// id, when it has one whose inserts are those of the module's English.
 std::wstring CServicesPage::OwnText(UINT id)
 {
-    return ModuleString(instance, id);
+    std::wstring english = ModuleString(instance, id);
+    wchar_t translated[TEXT_CHARS] = {};
+    const int count = resources ? resources->LoadResString(id, translated, TEXT_CHARS) : 0;
+    if (count <= 0)
+        return english;
+    std::wstring text(translated, static_cast<size_t>(count));
+    if (SameInserts(text, english))
+        return text;
+    Trace(L"string %u of the resource DLL is not used: its inserts are not those of the module's own", id);
+    return english;
 }
 
 // Titled like the task's own message boxes, whatever resource DLL the driver has.

@@ -1,0 +1,145 @@
+// The module's own texts come from the driver's resource DLL when it
+// translates them, in the user's language, and from the module's English when
+// it does not or when a translation's inserts are not the module's.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winspool.h>
+
+#include <string>
+
+#include "AlignFlowSupport.h"
+#include "ScriptedUser.h"
+#include "SpoolerFaults.h"
+#include "SystemText.h"
+#include "TraceCapture.h"
+#include "page/HostServicesPage.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+// The thread's locale and user-interface language, which choose among the
+// languages of a resource DLL, for the life of the object.
+class ThreadLanguage {
+public:
+    explicit ThreadLanguage(LANGID language) : locale(GetThreadLocale())
+    {
+        SetThreadLocale(MAKELCID(language, SORT_DEFAULT));
+        SetThreadUILanguage(language);
+    }
+    ~ThreadLanguage()
+    {
+        SetThreadLocale(locale);
+        SetThreadUILanguage(LANGIDFROMLCID(locale));
+    }
+    ThreadLanguage(const ThreadLanguage&) = delete;
+    ThreadLanguage& operator=(const ThreadLanguage&) = delete;
+
+private:
+    LCID locale;
+};
+
+const LANGID GERMAN = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN);
+
+const wchar_t ENGLISH_PAUSED[] =
+    L"The printer \"%1\" is paused. The maintenance job would wait in the queue until printing is resumed.";
+const wchar_t ENGLISH_ASK[] = L"Send the maintenance job anyway?";
+
+struct TextCase {
+    const char* name;
+    const wchar_t* dll;
+    const wchar_t* caption;
+    const wchar_t* paused;  // %1 stands for the printer's name
+    const wchar_t* ask;
+    const wchar_t* button;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OwnTexts : public testing::TestWithParam<TextCase> {};
+
+// The printer is paused, so the page asks, in the user's language as far as
+// the driver translates it.
+TEST_P(OwnTexts, AreTakenFromTheDriverWhenSound)
+{
+    const TextCase& c = GetParam();
+    PrinterPage<CHostServicesPage> page(c.dll);
+    ASSERT_TRUE(page.Ready());
+    SpoolerFaults faults;
+    ASSERT_TRUE(faults.StateApplied());
+    faults.AnswerPrinterState(PRINTER_STATUS_PAUSED, 0, 0);
+    TraceCapture trace(GetModuleHandleW(nullptr));
+    ASSERT_TRUE(trace.Applied());
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    std::wstring paused = c.paused;
+    paused.replace(paused.find(L"%1"), 2, page.PrinterName());
+    {
+        ThreadLanguage german(GERMAN);
+        ScriptedUser user;
+        user.ExpectMessageBox(c.caption, paused + L"\n\n" + c.ask, MB_OKCANCEL | MB_ICONEXCLAMATION)
+            .CheckText(IDOK, c.button)
+            .Press(IDCANCEL);
+        EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+        EXPECT_TRUE(user.Finish()) << user.Log();
+    }
+    DestroyWindow(owner);
+    EXPECT_TRUE(faults.Jobs().empty());
+    EXPECT_TRUE(trace.Containing(L"of the resource DLL is not used").empty()) << trace.Listing();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, OwnTexts,
+    testing::Values(
+        // svcres.dll translates every text into German.
+        TextCase{"Translated", L"svcres.dll", L"Orvel 310C Series Inkline Services",
+                 L"Der Drucker \"%1\" ist angehalten. Der Wartungsauftrag würde in der Warteschlange warten, bis der "
+                 L"Druck fortgesetzt wird.",
+                 L"Den Wartungsauftrag trotzdem senden?", L"&Trotzdem senden"},
+        // partsres.dll translates none, and has no caption of its own.
+        TextCase{"NotTranslated", L"partsres.dll", L"Printer Services", ENGLISH_PAUSED, ENGLISH_ASK, L"&Send anyway"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// badres.dll translates two texts of a failure message with inserts that are
+// not the module's: the message stays English, and the trace says why.
+TEST(OwnTextsBadlyTranslated, AreTheModulesEnglish)
+{
+    PrinterPage<CHostServicesPage> page(L"badres.dll");
+    ASSERT_TRUE(page.Ready());
+    TraceCapture trace(GetModuleHandleW(nullptr));
+    ASSERT_TRUE(trace.Applied());
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    {
+        ThreadLanguage german(GERMAN);
+        ScriptedUser user;
+        user.ExpectMessageBox(L"Printer Services",
+                              L"The print cartridges could not be cleaned.\n\nThe printer driver's resources are "
+                              L"incomplete: resource 277 is missing or damaged. Reinstall the printer driver.\n\n"
+                              L"Windows reports: " +
+                                  SystemText(ERROR_INVALID_DATA),
+                              MB_OK | MB_ICONERROR)
+            .Press(IDOK);
+        EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+        EXPECT_TRUE(user.Finish()) << user.Log();
+    }
+    DestroyWindow(owner);
+    EXPECT_EQ(1u, trace.Containing(L"string 1013 of the resource DLL is not used").size()) << trace.Listing();
+    EXPECT_EQ(1u, trace.Containing(L"string 1020 of the resource DLL is not used").size()) << trace.Listing();
+}
+
+// Without the user's language among the DLL's, its English is used.
+TEST(OwnTextsInEnglish, AreTheDriversEnglishForAnEnglishUser)
+{
+    PrinterPage<CHostServicesPage> page(L"svcres.dll");
+    ASSERT_TRUE(page.Ready());
+    ThreadLanguage english(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    EXPECT_EQ(L"Send the maintenance job anyway?", page->OwnText(IDS_STATE_ASK));
+    EXPECT_EQ(L"Printer Services", page->OwnText(IDS_OWN_CAPTION));
+}
+
+}  // namespace
