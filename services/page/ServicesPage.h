@@ -9,6 +9,7 @@
 #include "support/MemBlock.h"
 
 class CResourceModule;
+struct PrinterState;
 struct TaskParts;
 
 // What a task dialog's template is like in the resource DLL.
@@ -62,6 +63,8 @@ public:
     // offline, a problem at the printer, documents ahead) and asks whether to
     // send anyway: IDOK to go on, IDCANCEL when the task must not run.
     int AskAboutPrinter(HWND owner, HANDLE printer);
+    // The same for a state already read.
+    int AskAboutPrinterState(HWND owner, const PrinterState& state);
     // Text `id` of the module's own (1000 to 1099): the driver's translation in
     // its resource DLL when it has a sound one, else the module's English.
     std::wstring OwnText(UINT id);

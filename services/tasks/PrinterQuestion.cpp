@@ -1,4 +1,4 @@
-// CServicesPage member (page/ServicesPage.h): AskAboutPrinter, telling the user what the printer's queue says before a task.
+// CServicesPage members (page/ServicesPage.h): AskAboutPrinter and AskAboutPrinterState, telling the user what the printer's queue says before a task.
 #include <windows.h>
 #include <winspool.h>
 
@@ -85,11 +85,68 @@ private:
         if (!self)
             return CallNextHookEx(nullptr, code, wParam, lParam);
         if (code == HCBT_ACTIVATE && self->text) {
-            if (HWND ok = GetDlgItem(reinterpret_cast<HWND>(wParam), IDOK))
+            HWND box = reinterpret_cast<HWND>(wParam);
+            if (HWND ok = GetDlgItem(box, IDOK)) {
                 SetWindowTextW(ok, self->text);
+                FitButtons(box, ok, GetDlgItem(box, IDCANCEL));
+            }
             self->text = nullptr;
         }
         return CallNextHookEx(self->hook, code, wParam, lParam);
+    }
+
+    // The message box sized its buttons for "OK": when the new text needs
+    // more room, both buttons grow alike, and the box with them where the
+    // buttons would reach past its margin.
+    static void FitButtons(HWND box, HWND ok, HWND cancel)
+    {
+        RECT okArea = {}, cancelArea = {};
+        if (!cancel || !GetWindowRect(ok, &okArea) || !GetWindowRect(cancel, &cancelArea))
+            return;
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&okArea), 2);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&cancelArea), 2);
+        wchar_t text[64] = {};
+        GetWindowTextW(ok, text, 64);
+        HDC dc = GetDC(ok);
+        if (!dc)
+            return;
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(ok, WM_GETFONT, 0, 0)));
+        RECT needed = {};
+        DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(ok, dc);
+        const LONG width = okArea.right - okArea.left;
+        const LONG grow = needed.right + 8 * GetSystemMetrics(SM_CXEDGE) - width;
+        if (grow <= 0)
+            return;
+        // The margin is where the box's leftmost other control begins.
+        LONG margin = okArea.left;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT area = {};
+            GetWindowRect(child, &area);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&area), 2);
+            if (child != ok && child != cancel && area.left < margin)
+                margin = area.left;
+        }
+        const LONG shift = okArea.left - grow < margin ? margin - (okArea.left - grow) : 0;
+        if (shift > 0) {
+            RECT frame = {};
+            GetWindowRect(box, &frame);
+            SetWindowPos(box, nullptr, 0, 0, frame.right - frame.left + 2 * shift, frame.bottom - frame.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                RECT area = {};
+                GetWindowRect(child, &area);
+                MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&area), 2);
+                SetWindowPos(child, nullptr, area.left + shift, area.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        }
+        const LONG height = okArea.bottom - okArea.top;
+        SetWindowPos(ok, nullptr, okArea.left + shift - grow, okArea.top, width + grow, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(cancel, nullptr, cancelArea.left + shift, cancelArea.top, width + grow, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     static thread_local CSendAnywayHook* active;
@@ -103,8 +160,12 @@ thread_local CSendAnywayHook* CSendAnywayHook::active = nullptr;
 
 int CServicesPage::AskAboutPrinter(HWND owner, HANDLE printer)
 {
+    return AskAboutPrinterState(owner, ReadPrinterState(printer, printerName));
+}
+
+int CServicesPage::AskAboutPrinterState(HWND owner, const PrinterState& state)
+{
     try {
-        const PrinterState state = ReadPrinterState(printer, printerName);
         if (state.condition == PrinterCondition::Ready)
             return IDOK;
         wchar_t jobs[16];

@@ -58,6 +58,27 @@ void PrintTo(const TextCase& c, std::ostream* out)
     *out << c.name;
 }
 
+// Whether the message box's OK button is wide enough for its text, with the
+// margin the dialog manager draws inside a push button.
+void CheckOkButtonFits(const wchar_t* caption, bool* fits)
+{
+    HWND box = FindWindowW(L"#32770", caption);
+    HWND ok = box ? GetDlgItem(box, IDOK) : nullptr;
+    if (!ok)
+        return;
+    wchar_t text[64] = {};
+    GetWindowTextW(ok, text, 64);
+    HDC dc = GetDC(ok);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(ok, WM_GETFONT, 0, 0)));
+    RECT needed = {};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(ok, dc);
+    RECT area = {};
+    GetClientRect(ok, &area);
+    *fits = needed.right + 4 * GetSystemMetrics(SM_CXEDGE) <= area.right;
+}
+
 class OwnTexts : public testing::TestWithParam<TextCase> {};
 
 // The printer is paused, so the page asks, in the user's language as far as
@@ -80,11 +101,14 @@ TEST_P(OwnTexts, AreTakenFromTheDriverWhenSound)
     {
         ThreadLanguage german(GERMAN);
         ScriptedUser user;
+        bool fits = false;
         user.ExpectMessageBox(c.caption, paused + L"\n\n" + c.ask, MB_OKCANCEL | MB_ICONEXCLAMATION)
             .CheckText(IDOK, c.button)
+            .Call("measure the OK button", [&] { CheckOkButtonFits(c.caption, &fits); })
             .Press(IDCANCEL);
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
         EXPECT_TRUE(user.Finish()) << user.Log();
+        EXPECT_TRUE(fits) << "the button is made wide enough for its text";
     }
     DestroyWindow(owner);
     EXPECT_TRUE(faults.Jobs().empty());

@@ -5,6 +5,8 @@
 // module's own code. The page template is shown inside a real property sheet.
 //
 // Usage: gallery.exe DIALOG-ID READY-FILE
+//        gallery.exe message NAME en|de READY-FILE   (see MessageGallery.h)
+//        gallery.exe --messages                       (the names, one a line)
 // Once the dialog is drawn, READY-FILE receives "width height left top" of
 // the window on the screen, then one line "picture ID W H CW CH" per picture
 // (the bitmap's size and its control's client size) and one line "layout ..."
@@ -17,7 +19,8 @@
 #include <cwchar>
 #include <string>
 
-#include "LayoutCheck.h"
+#include "MessageGallery.h"
+#include "ReadyFile.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
 #include "tasks/TaskPictures.h"
@@ -29,15 +32,6 @@ constexpr int kTop = 16;
 constexpr UINT_PTR kPollTimer = 1;
 constexpr UINT kPollMs = 100;
 constexpr int kGiveUpPolls = 600;
-
-std::wstring BesideProgram(const wchar_t* name)
-{
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring folder(program);
-    folder.erase(folder.find_last_of(L"\\/") + 1);
-    return folder + name;
-}
 
 INT_PTR CALLBACK ShownDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -52,8 +46,6 @@ INT_PTR CALLBACK TaskDialogShownProc(HWND dialog, UINT message, WPARAM, LPARAM)
         ReleaseTaskPictures(dialog);
     return message == WM_INITDIALOG;
 }
-
-const int kPictures[] = {IDB_ALIGN_INTRO, IDB_CLEAN_INTRO, IDB_ALIGN_RESULT, IDB_CLEAN_RESULT};
 
 HWND ShowPropertySheet(HINSTANCE instance, const DLGTEMPLATE* page)
 {
@@ -74,35 +66,6 @@ HWND ShowPropertySheet(HINSTANCE instance, const DLGTEMPLATE* page)
     return reinterpret_cast<HWND>(PropertySheetW(&header));
 }
 
-bool WriteReady(const std::wstring& file, HWND window)
-{
-    RECT r = {};
-    GetWindowRect(window, &r);
-    FILE* out = _wfopen((file + L".part").c_str(), L"w");
-    if (!out)
-        return false;
-    fprintf(out, "%ld %ld %ld %ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    for (int id : kPictures) {
-        HWND control = GetDlgItem(window, id);
-        if (!control)
-            continue;
-        BITMAP shape = {};
-        auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        if (!bitmap || !GetObjectW(bitmap, sizeof(shape), &shape))
-            shape = BITMAP{};
-        RECT area = {};
-        GetClientRect(control, &area);
-        fprintf(out, "picture %d %ld %ld %ld %ld\n", id, shape.bmWidth, shape.bmHeight, area.right, area.bottom);
-    }
-    // Of the property sheet, the page is the module's.
-    HWND page = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
-    for (const std::string& problem : LayoutProblems(page ? page : window))
-        fprintf(out, "layout %s\n", problem.c_str());
-    fclose(out);
-    // Renamed into place so that the script never reads half a line.
-    return MoveFileExW((file + L".part").c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-}
-
 int Fail(const char* what, DWORD error)
 {
     fprintf(stderr, "gallery: %s (error %lu)\n", what, error);
@@ -113,8 +76,16 @@ int Fail(const char* what, DWORD error)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 2 && std::wstring(argv[1]) == L"--messages") {
+        for (const wchar_t* name : ModuleMessageNames())
+            wprintf(L"%ls\n", name);
+        return 0;
+    }
+    if (argc == 5 && std::wstring(argv[1]) == L"message")
+        return ShowModuleMessage(argv[2], argv[3], argv[4]);
     if (argc != 3)
-        return Fail("usage: gallery.exe DIALOG-ID READY-FILE", ERROR_INVALID_PARAMETER);
+        return Fail("usage: gallery.exe DIALOG-ID READY-FILE | message NAME en|de READY-FILE | --messages",
+                    ERROR_INVALID_PARAMETER);
     const int id = _wtoi(argv[1]);
     const std::wstring ready = argv[2];
 
