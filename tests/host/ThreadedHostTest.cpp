@@ -14,6 +14,7 @@
 #include "ServicesHost.h"
 #include "TestHost.h"
 #include "resources/ResourceIds.h"
+#include "tasks/PrinterTaskLock.h"
 
 namespace {
 
@@ -329,6 +330,23 @@ TEST(ThreadedHost, PagesOnTwoThreadsAnswerTheirOwnWindowsWhilePagesComeAndGo)
 // ---------------------------------------------------------------------------
 // Real property sheets on two threads.
 
+// Waits until no task holds the printer's task lock. A task lets go of it
+// when it returns, which is after its last dialog has closed.
+bool PrinterFreeWithin(const wchar_t* printer, DWORD timeoutMs)
+{
+    wchar_t name[64];
+    PrinterTaskLockName(printer, name);
+    HANDLE lock = CreateMutexW(nullptr, FALSE, name);
+    if (!lock)
+        return false;
+    const DWORD waited = WaitForSingleObject(lock, timeoutMs);
+    const bool free = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    if (free)
+        ReleaseMutex(lock);
+    CloseHandle(lock);
+    return free;
+}
+
 class TwoSheets : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(first.Load() && second.Load()) << first.Problem() << second.Problem(); }
@@ -352,11 +370,16 @@ TEST_F(TwoSheets, EachSheetOnItsOwnThreadRunsItsOwnPage)
     const std::wstring sheet = first.SheetCaption();
     bool secondSawFirstOver = false;
     bool firstSawSecondOver = false;
+    bool firstLetGo = false;
 
     user1.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
     user1.Expect("Clean Print Cartridges").CheckText(IDC_CLEAN, "C&lean").Press(IDCANCEL);
     user1.BackTo(sheet)
-        .Call("first task over", [&] { firstTaskOver.Set(); })
+        .Call("first task over",
+              [&] {
+                  firstLetGo = PrinterFreeWithin(VIRTUAL_PRINTER, WAIT_MS);
+                  firstTaskOver.Set();
+              })
         .Call("wait for the second task", [&] { firstSawSecondOver = secondTaskOver.Wait(); })
         .CloseSheet();
     user2.Expect(sheet)
@@ -370,6 +393,7 @@ TEST_F(TwoSheets, EachSheetOnItsOwnThreadRunsItsOwnPage)
     EXPECT_TRUE(user1.Finish(WAIT_MS)) << user1.Log();
     EXPECT_TRUE(user2.Finish(WAIT_MS)) << user2.Log();
     ASSERT_TRUE(ui1.Join() && ui2.Join());
+    EXPECT_TRUE(firstLetGo) << "the first task let go of the printer";
     EXPECT_TRUE(secondSawFirstOver && firstSawSecondOver) << "the two sheets were open together";
     EXPECT_EQ(0, firstStatus) << first.Problem();
     EXPECT_EQ(0, secondStatus) << second.Problem();
