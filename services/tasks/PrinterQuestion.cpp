@@ -10,7 +10,6 @@
 #include "page/ServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
-#include "support/TaskResult.h"
 #include "support/Trace.h"
 
 namespace {

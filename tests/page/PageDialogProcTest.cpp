@@ -136,6 +136,37 @@ TEST_F(PageDialogProc, FailedTaskIsToldAndLeavesThePageWindowOpen)
     EXPECT_EQ(1u, page->cleanOwners.size());
 }
 
+// The system's text is quoted only where it tells the user something: for an
+// invalid handle or parameter the module's sentence stands alone, and a text
+// with an insert is quoted with the insert filled with what failed.
+TEST_F(PageDialogProc, TheSystemsTextIsQuotedOnlyWhereItSaysSomething)
+{
+    const struct {
+        FailureKind kind;
+        DWORD code;
+        const wchar_t* detail;
+        std::string reason;
+    } cases[] = {
+        {FailureKind::JobRefused, ERROR_INVALID_HANDLE, nullptr,
+         "The printer did not accept the job. Check the printer and its port, then try again."},
+        {FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, L"ScpDllName",
+         "The printer driver's renderer (ScpDllName) could not be loaded. Reinstall the printer driver."},
+    };
+    for (const auto& c : cases) {
+        page->cleanTask = [&](HWND) {
+            page->NoteFailure(c.kind, c.code, c.detail);
+            return TASK_FAILED;
+        };
+        ScriptedUser user;
+        user.Expect("Probe");
+        user.ExpectMessageBox("Printer Services", "The print cartridges could not be cleaned.\n\n" + c.reason,
+                              MB_OK | MB_ICONERROR)
+            .Press(IDOK);
+        Run({Click(IDC_CLEAN_BUTTON)});
+        EXPECT_TRUE(user.Finish()) << "error " << c.code << ": " << user.Log();
+    }
+}
+
 TEST_F(PageDialogProc, CommandOnAnInvalidPageLeavesThePageWindowOpen)
 {
     page->hostObject = 0;
