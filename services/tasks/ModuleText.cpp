@@ -5,7 +5,7 @@ namespace {
 constexpr int TEXT_CHARS = 512;
 
 // Which inserts a text uses (bit n for %n), or -1 when a % stands before
-// anything but a digit from 1 to 9 or another %.
+// anything but a digit from 1 to 9 or another %, or an insert carries a format.
 int InsertsOf(const std::wstring& text)
 {
     int used = 0;
@@ -13,7 +13,9 @@ int InsertsOf(const std::wstring& text)
         if (text[i] != L'%')
             continue;
         const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
-        if (next >= L'1' && next <= L'9')
+        // A format after an insert (%1!s!) belongs to another way of filling.
+        const wchar_t after = i + 2 < text.size() ? text[i + 2] : L'\0';
+        if (next >= L'1' && next <= L'9' && after != L'!')
             used |= 1 << (next - L'0');
         else if (next != L'%')
             return -1;

@@ -14,6 +14,7 @@ std::wstring ModuleString(HINSTANCE instance, UINT id);
 std::wstring FillInserts(const std::wstring& text, const wchar_t* const* inserts, int count);
 
 // Whether a translation may stand for the module's English text: the same
-// inserts (%1 to %9, each as often or not at all), and no other use of %
-// than %%, so that a bad translation cannot garble or drop what is filled in.
+// inserts (%1 to %9, each used or not, none with a format such as !s!), and
+// no other use of % than %%, so that a bad translation cannot garble or drop
+// what is filled in.
 bool SameInserts(const std::wstring& translation, const std::wstring& english);
