@@ -12,5 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# ctest runs test programs through this wrapper around wine.
+# ctest runs test programs through this wrapper around the loader below.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test-run)
+# The Wine loader that starts this build's programs. Debian's "wine" is the
+# 32-bit loader, which hands a 64-bit program to start.exe, and its
+# ShellExecuteExW now and then fails under load ("ShellExecuteEx failed",
+# Wine 8.0 on Debian 12): the 64-bit loader starts the program itself.
+set(SERVICES_WINE /usr/lib/wine/wine64)

@@ -65,6 +65,7 @@ TEST_F(PageChain, ANullWindowFindsNoUnboundPage)
 }
 
 struct Removal {
+    const char* name;
     int page;
     std::vector<int> left;  // from the head on
 };
@@ -85,8 +86,10 @@ TEST_P(PageChainRemoval, RelinksTheNeighbours)
     EXPECT_EQ(nullptr, SrvChainFindByPage(Page(GetParam().page)));
 }
 
-INSTANTIATE_TEST_SUITE_P(HeadMiddleTail, PageChainRemoval,
-                         testing::Values(Removal{2, {1, 0}}, Removal{1, {2, 0}}, Removal{0, {2, 1}}));
+INSTANTIATE_TEST_SUITE_P(Places, PageChainRemoval,
+                         testing::Values(Removal{"Head", 2, {1, 0}}, Removal{"Middle", 1, {2, 0}},
+                                         Removal{"Tail", 0, {2, 1}}),
+                         [](const testing::TestParamInfo<Removal>& info) { return std::string(info.param.name); });
 
 TEST_F(PageChain, RemovingTheLastPageEmptiesTheChain)
 {

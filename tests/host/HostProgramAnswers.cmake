@@ -1,4 +1,4 @@
-# cmake -DWINE=wine -DBIN=<folder of serviceshost.exe> -P HostProgramAnswers.cmake
+# cmake -DWINE=<Wine loader> -DBIN=<folder of serviceshost.exe> -P HostProgramAnswers.cmake
 # serviceshost as a user meets it: each mistake is answered with what is wrong
 # and the file at fault, and with the exit status its usage promises. Without
 # a display (a Wine desktop on the null graphics driver, whatever DISPLAY is)

@@ -1,4 +1,4 @@
-# cmake -DWINE=wine -DBIN=<folder of serviceshost.exe> -P TraceUnderWine.cmake
+# cmake -DWINE=<Wine loader> -DBIN=<folder of serviceshost.exe> -P TraceUnderWine.cmake
 # The module's trace as an engineer reads it under Wine: the test prefix has
 # the trace switched on, and Wine 8 shows OutputDebugStringW's lines on
 # standard error with WINEDEBUG=warn+seh (as warn:seh:OutputDebugStringA "...",

@@ -178,6 +178,7 @@ TEST(PagePrograms, WithoutAManagerDrawNothing)
 }
 
 struct ValuesCase {
+    const char* name;
     int setA, setB, setC;
     uint8_t current;     // byte 1 of what GetAlignment reports
     const char* handed;  // SetAlignment's arguments: set B, set A, set C
@@ -205,11 +206,12 @@ TEST_P(AlignmentValuesHandedOver, AddsSetAToTheCurrentCorrection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AlignmentValuesHandedOver,
-                         testing::Values(ValuesCase{-24, 36, 0, 0x00, "36 -24 0"},
-                                         ValuesCase{-24, 36, 12, 0x05, "36 -19 12"},
-                                         ValuesCase{12, -60, -12, 0xF4, "-60 0 -12"},
+                         testing::Values(ValuesCase{"NoCorrection", -24, 36, 0, 0x00, "36 -24 0"},
+                                         ValuesCase{"Correction", -24, 36, 12, 0x05, "36 -19 12"},
+                                         ValuesCase{"NegativeCorrection", 12, -60, -12, 0xF4, "-60 0 -12"},
                                          // Sums beyond a signed byte stop at its ends.
-                                         ValuesCase{60, 0, 0, 0x64, "0 127 0"},
-                                         ValuesCase{-60, 0, 0, 0x9C, "0 -128 0"}));
+                                         ValuesCase{"SumAboveAByte", 60, 0, 0, 0x64, "0 127 0"},
+                                         ValuesCase{"SumBelowAByte", -60, 0, 0, 0x9C, "0 -128 0"}),
+                         [](const testing::TestParamInfo<ValuesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,10 @@
 of test_render.exe, under Wine), then reads them with the printer's decoder
 and checks where the patterns landed on the decoded page.
 
-Usage: decoded_jobs.py WINE TEST_PROGRAM DECODER_DIR WORK_DIR"""
+Usage: decoded_jobs.py WINE TEST_PROGRAM DECODER_DIR
+
+The jobs are kept in render-decoded in the run's jobs folder ($VPRINTER_DIR),
+which is each test configuration's own."""
 import os
 import subprocess
 import sys
@@ -83,7 +86,8 @@ def check_values(check, job):
 
 
 def main():
-    wine, program, decoder_dir, work = sys.argv[1:5]
+    wine, program, decoder_dir = sys.argv[1:4]
+    work = os.path.join(os.environ["VPRINTER_DIR"], "render-decoded")
     os.makedirs(work, exist_ok=True)
     for name in os.listdir(work):
         os.remove(os.path.join(work, name))

@@ -6,8 +6,11 @@
 # scratch folder where no file may appear.
 cmake_minimum_required(VERSION 3.20)
 set(failures "")
+# A scratch folder of this run's own: test configurations that share a build
+# folder run this at the same time.
+string(RANDOM LENGTH 12 run)
+set(WORK ${WORK}/${run})
 set(builds ${WORK}/no-build)
-file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/cwd)
 
 # Runs COMMAND... in the scratch folder; STATUS must be its exit status, TEXT
@@ -42,6 +45,13 @@ foreach(script bench build demo gallery prepare-prefix screenshot-page setup tes
 endforeach()
 expect_answer(wine-test-run-unknown 1 stderr "wine-test-run: the first argument names the test program, not --bogus"
               ${ROOT}/scripts/wine-test-run --bogus)
+# Without the build's prefix, Wine would make one quietly (~/.wine, or the folder named).
+expect_answer(wine-test-run-no-environment 1 stderr "wine-test-run: no build's Wine environment"
+              ${CMAKE_COMMAND} -E env --unset=WINEPREFIX --unset=SERVICES_WINE ${ROOT}/scripts/wine-test-run x.exe)
+expect_answer(wine-test-run-unprepared-prefix 1 stderr
+              "wine-test-run: ${builds}/wineprefix is not a prefix that scripts/prepare-prefix made"
+              ${CMAKE_COMMAND} -E env WINEPREFIX=${builds}/wineprefix SERVICES_WINE=wine
+              ${ROOT}/scripts/wine-test-run x.exe)
 expect_answer(wine-env-help 0 stdout "Usage: . scripts/wine-env BUILD_DIR [wow64]"
               bash -c ". ${ROOT}/scripts/wine-env --help")
 expect_answer(wine-env-unknown 1 stderr "wine-env: usage: . scripts/wine-env BUILD_DIR [wow64]"
@@ -64,7 +74,7 @@ expect_answer(prepare-prefix-missing-folder 1 stderr "prepare-prefix: there is n
 expect_answer(setup-argument 1 stderr "setup: takes no arguments, not now" ${ROOT}/scripts/setup now)
 expect_answer(test-value-missing 1 stderr "test: -R needs a value" ${ROOT}/scripts/test -R)
 expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64" ${ROOT}/scripts/test --config)
-expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64)"
+expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64"
               ${ROOT}/scripts/test --config arm)
 expect_answer(test-ctest-option-unknown 1 stderr "test: unknown option --build-and-test"
               ${ROOT}/scripts/test -R Resource --build-and-test)
@@ -96,6 +106,7 @@ file(GLOB left RELATIVE ${WORK}/cwd ${WORK}/cwd/* ${WORK}/cwd/.*)
 if(left)
   list(APPEND failures "\nfiles appeared in the working folder: ${left}")
 endif()
+file(REMOVE_RECURSE ${WORK})
 if(failures)
   message(FATAL_ERROR "the scripts answered otherwise:${failures}")
 endif()

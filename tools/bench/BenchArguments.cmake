@@ -1,4 +1,4 @@
-# cmake -DWINE=wine -DBIN=<folder of the benchmarks> -P BenchArguments.cmake
+# cmake -DWINE=<Wine loader> -DBIN=<folder of the benchmarks> -P BenchArguments.cmake
 # The benchmarks' command lines: --help prints the usage and succeeds; a count
 # that is not a whole number from 1 to 1000000, or an argument they do not
 # take, is refused with the usage and status 2 before anything is timed.
