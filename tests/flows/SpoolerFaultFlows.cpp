@@ -111,7 +111,8 @@ protected:
         user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
         if (failing && outcome != Outcome::Succeeds && c.task == Task::Clean)
             return;
-        user.Expect(CLEAN_TITLE).Press(c.task == Task::Prime ? IDC_PRIME : IDC_DONE);
+        // After the cleaning job, which a fault may have written one byte a call.
+        user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).Press(c.task == Task::Prime ? IDC_PRIME : IDC_DONE);
     }
 
     // A click on the task's button, as the page window gets it.
