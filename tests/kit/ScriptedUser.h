@@ -34,7 +34,7 @@
 //   no earlier step took; a window is a dialog of class #32770 (task dialogs,
 //   message boxes, property sheets). If the next window has another title, or
 //   none opens within the step's time, the step fails: "expected dialog 'X'
-//   within 10 s; saw: ...". Again and BackTo return to a window taken before,
+//   within 30 s; saw: ...". Again and BackTo return to a window taken before,
 //   for example to click the page again while its task dialog is open:
 //       user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
 //       user.Expect("Clean Print Cartridges");
@@ -62,7 +62,10 @@
 //   with a time limit per step.
 class ScriptedUser {
 public:
-    static constexpr DWORD DEFAULT_TIMEOUT_MS = 10000;
+    // A step's time is a safety net for a hang, never waited for when the
+    // step passes: it leaves room for a machine loaded with other test runs
+    // or emulating another processor, where a step may take seconds.
+    static constexpr DWORD DEFAULT_TIMEOUT_MS = 30000;
 
     // A title, a caption or a control text: UTF-8 or UTF-16.
     struct Text {
