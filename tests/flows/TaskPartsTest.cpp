@@ -220,4 +220,33 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_BAD_EXE_FORMAT}),
     [](const testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
 
+// The prime stream is checked when the user asks for the prime, before its
+// job starts: the clean is printed, the prime is not, and the message says so.
+TEST(TaskPartsOfThePrime, AreCheckedWhenThePrimeIsAskedFor)
+{
+    PrinterPage<CHostServicesPage> page(L"partsres294.dll");
+    ASSERT_TRUE(page.Ready());
+    SpoolerFaults faults;
+    ASSERT_TRUE(faults.Applied());
+    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    ScriptedUser user;
+    user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);
+    user.Expect("Clean Print Cartridges", 60000).Press(IDC_PRIME);
+    user.ExpectMessageBox("Printer Services",
+                          L"The cleaning page was printed, but the print cartridges could not be primed.\n\n" +
+                              Resource(L"294") + L"\n\nWindows reports: " + SystemText(ERROR_RESOURCE_NAME_NOT_FOUND),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    DestroyWindow(owner);
+    ASSERT_EQ(1u, faults.Jobs().size()) << "the clean only\n" << faults.Log();
+    // partsres.dll's cleaning stream: JOB_START 1, JOB_END.
+    const std::vector<uint8_t> clean = {0x24, 1, 0, 6, 1, 1, 0, 6, 0, 1, 0x24, 1, 0, 4, 1, 2, 0, 4};
+    EXPECT_EQ(clean, faults.Jobs()[0].taken);
+    EXPECT_TRUE(faults.Jobs()[0].ended);
+}
+
 }  // namespace
