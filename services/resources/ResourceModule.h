@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "interface/ResourceRecord.h"
+
 class CMemBlock;
 
 // Access to the driver's resource DLL. The host makes one of these and hands it
@@ -42,18 +44,11 @@ private:
     bool EnsureLoaded();
 };
 
-#if defined(_WIN64)
-static_assert(sizeof(CResourceModule) == 40, "CResourceModule is the host's 40-byte record");
-static_assert(offsetof(CResourceModule, size) == 0, "size at 0");
-static_assert(offsetof(CResourceModule, path) == 8, "path at 8");
-static_assert(offsetof(CResourceModule, module) == 16, "module at 16");
-static_assert(offsetof(CResourceModule, length) == 24, "length at 24");
-static_assert(offsetof(CResourceModule, block) == 32, "block at 32");
-#else
-static_assert(sizeof(CResourceModule) == 20, "CResourceModule is the host's 20-byte record");
-static_assert(offsetof(CResourceModule, size) == 0, "size at 0");
-static_assert(offsetof(CResourceModule, path) == 4, "path at 4");
-static_assert(offsetof(CResourceModule, module) == 8, "module at 8");
-static_assert(offsetof(CResourceModule, length) == 12, "length at 12");
-static_assert(offsetof(CResourceModule, block) == 16, "block at 16");
-#endif
+// The host's record, field by field (interface/ResourceRecord.h holds its
+// offsets on each architecture).
+static_assert(sizeof(CResourceModule) == sizeof(ResourceModuleRecord), "the host's record, no more");
+static_assert(offsetof(CResourceModule, size) == offsetof(ResourceModuleRecord, size), "size");
+static_assert(offsetof(CResourceModule, path) == offsetof(ResourceModuleRecord, path), "path");
+static_assert(offsetof(CResourceModule, module) == offsetof(ResourceModuleRecord, module), "module");
+static_assert(offsetof(CResourceModule, length) == offsetof(ResourceModuleRecord, length), "length");
+static_assert(offsetof(CResourceModule, block) == offsetof(ResourceModuleRecord, block), "block");
