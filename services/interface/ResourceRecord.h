@@ -16,18 +16,24 @@ struct ResourceModuleRecord {
                           // only slot 9 of its table (IsValid, __thiscall on x86)
 };
 
-#if defined(_WIN64)
-static_assert(sizeof(ResourceModuleRecord) == 40, "the host's record is 40 bytes");
+// Each field takes a pointer's room: the 32-bit size and length are padded
+// on x64.
 static_assert(offsetof(ResourceModuleRecord, size) == 0, "size at 0");
-static_assert(offsetof(ResourceModuleRecord, path) == 8, "path at 8");
-static_assert(offsetof(ResourceModuleRecord, module) == 16, "module at 16");
-static_assert(offsetof(ResourceModuleRecord, length) == 24, "length at 24");
-static_assert(offsetof(ResourceModuleRecord, block) == 32, "block at 32");
-#else
-static_assert(sizeof(ResourceModuleRecord) == 20, "the host's record is 20 bytes");
-static_assert(offsetof(ResourceModuleRecord, size) == 0, "size at 0");
-static_assert(offsetof(ResourceModuleRecord, path) == 4, "path at 4");
-static_assert(offsetof(ResourceModuleRecord, module) == 8, "module at 8");
-static_assert(offsetof(ResourceModuleRecord, length) == 12, "length at 12");
-static_assert(offsetof(ResourceModuleRecord, block) == 16, "block at 16");
-#endif
+static_assert(offsetof(ResourceModuleRecord, path) == sizeof(void*), "path at 4 (x86) or 8 (x64)");
+static_assert(offsetof(ResourceModuleRecord, module) == 2 * sizeof(void*), "module at 8 or 16");
+static_assert(offsetof(ResourceModuleRecord, length) == 3 * sizeof(void*), "length at 12 or 24");
+static_assert(offsetof(ResourceModuleRecord, block) == 4 * sizeof(void*), "block at 16 or 32");
+static_assert(sizeof(ResourceModuleRecord) == 5 * sizeof(void*), "20 or 40 bytes");
+
+// True when a class lays its fields out as the record: the host's own class
+// (and the module's copy of it) assert it.
+template <typename Record>
+constexpr bool HasResourceModuleRecordLayout()
+{
+    return sizeof(Record) == sizeof(ResourceModuleRecord) &&
+           offsetof(Record, size) == offsetof(ResourceModuleRecord, size) &&
+           offsetof(Record, path) == offsetof(ResourceModuleRecord, path) &&
+           offsetof(Record, module) == offsetof(ResourceModuleRecord, module) &&
+           offsetof(Record, length) == offsetof(ResourceModuleRecord, length) &&
+           offsetof(Record, block) == offsetof(ResourceModuleRecord, block);
+}

@@ -44,11 +44,4 @@ private:
     bool EnsureLoaded();
 };
 
-// The host's record, field by field (interface/ResourceRecord.h holds its
-// offsets on each architecture).
-static_assert(sizeof(CResourceModule) == sizeof(ResourceModuleRecord), "the host's record, no more");
-static_assert(offsetof(CResourceModule, size) == offsetof(ResourceModuleRecord, size), "size");
-static_assert(offsetof(CResourceModule, path) == offsetof(ResourceModuleRecord, path), "path");
-static_assert(offsetof(CResourceModule, module) == offsetof(ResourceModuleRecord, module), "module");
-static_assert(offsetof(CResourceModule, length) == offsetof(ResourceModuleRecord, length), "length");
-static_assert(offsetof(CResourceModule, block) == offsetof(ResourceModuleRecord, block), "block");
+static_assert(HasResourceModuleRecordLayout<CResourceModule>(), "CResourceModule is the host's record");

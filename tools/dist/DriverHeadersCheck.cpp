@@ -8,6 +8,16 @@
 #include "interface/HostRecords.h"
 #include "interface/ResourceRecord.h"
 
+// The driver's own class of the resource module record.
+struct DriverResourceRecord {
+    DWORD size;
+    const wchar_t* path;
+    HMODULE module;
+    DWORD length;
+    void* block;
+};
+static_assert(HasResourceModuleRecordLayout<DriverResourceRecord>(), "the driver's record is the host's layout");
+
 namespace {
 
 LONG __stdcall GetDriverSetting(IHostDriverSettings*, ULONG_PTR, const char*, void*, DWORD, DWORD*, DWORD*)
@@ -15,21 +25,17 @@ LONG __stdcall GetDriverSetting(IHostDriverSettings*, ULONG_PTR, const char*, vo
     return ERROR_FILE_NOT_FOUND;
 }
 
-// The exports as a driver resolves them with GetProcAddress.
-using ServicesInitProc = decltype(&ServicesInit);
-using ServicesProxyProc = decltype(&ServicesProxy);
-using ServicesDeInitProc = decltype(&ServicesDeInit);
-
 }  // namespace
 
-BOOL DriverOpensThePage(ServicesInitProc init, ResourceModuleRecord* resources, HostPageParams* params,
-                        const IHostDriverSettingsVtbl* table, ServicesProxyProc, ServicesDeInitProc)
+// The exports as a driver resolves them with GetProcAddress.
+BOOL DriverOpensThePage(decltype(&ServicesInit) init, DriverResourceRecord* resources, HostPageParams* params,
+                        IHostDriverSettingsVtbl* table)
 {
+    table->GetDriverSetting = &GetDriverSetting;
     IHostDriverSettings settings = {table};
     HINSTANCE instance = nullptr;
     DLGPROC proc = nullptr;
     CServicesPage* page = nullptr;
     const DLGTEMPLATE* dialog = nullptr;
-    static_assert(sizeof(&GetDriverSetting) == sizeof(table->GetDriverSetting), "slot 3 is a plain pointer");
     return init(reinterpret_cast<CResourceModule*>(resources), params, &settings, &instance, &proc, &page, &dialog);
 }

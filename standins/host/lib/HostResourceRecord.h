@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "interface/ResourceRecord.h"
+
 class CMemBlock;
 class CResourceModule;
 
@@ -29,18 +31,4 @@ public:
     CMemBlock* block;
 };
 
-#if defined(_WIN64)
-static_assert(sizeof(HostResourceRecord) == 40, "the host's record is 40 bytes");
-static_assert(offsetof(HostResourceRecord, size) == 0, "size at 0");
-static_assert(offsetof(HostResourceRecord, path) == 8, "path at 8");
-static_assert(offsetof(HostResourceRecord, module) == 16, "module at 16");
-static_assert(offsetof(HostResourceRecord, length) == 24, "length at 24");
-static_assert(offsetof(HostResourceRecord, block) == 32, "block at 32");
-#else
-static_assert(sizeof(HostResourceRecord) == 20, "the host's record is 20 bytes");
-static_assert(offsetof(HostResourceRecord, size) == 0, "size at 0");
-static_assert(offsetof(HostResourceRecord, path) == 4, "path at 4");
-static_assert(offsetof(HostResourceRecord, module) == 8, "module at 8");
-static_assert(offsetof(HostResourceRecord, length) == 12, "length at 12");
-static_assert(offsetof(HostResourceRecord, block) == 16, "block at 16");
-#endif
+static_assert(HasResourceModuleRecordLayout<HostResourceRecord>(), "the layout the module reads");
