@@ -41,6 +41,7 @@
 #define IDS_WHY_MEMORY        1014
 #define IDS_WHY_UNKNOWN       1015
 #define IDS_WHY_BUSY          1016
+#define IDS_WHY_NOTHING_RENDERED 1017
 #define IDS_SYSTEM_SAYS       1020
 #define IDS_OWN_CAPTION       1021
 #define IDS_STATE_DELETING    1030

@@ -83,6 +83,7 @@ bool CRawJob::WriteAll(const BYTE* bytes, DWORD length, const wchar_t* callName,
         }
         length -= taken;
         bytes += taken;
+        written += taken;
     }
     return true;
 }
@@ -131,6 +132,12 @@ bool CRawJob::Finish()
     if (!printer)
         return false;
     bool ended = false;
+    // No empty job: the printer would be sent a document with nothing in it,
+    // and the task would go on as if its page had printed.
+    if (!failure.Failed() && documentStarted && written == 0) {
+        failure.Note(FailureKind::EmptyJob, ERROR_INVALID_DATA);
+        Trace(L"job for printer \"%ls\" holds no byte: it is aborted", printerName);
+    }
     if (!failure.Failed() && pageStarted) {
         SetLastError(ERROR_SUCCESS);
         if (!EndPagePrinter(printer))
@@ -153,6 +160,7 @@ bool CRawJob::Finish()
     }
     documentStarted = false;
     pageStarted = false;
+    written = 0;
     Close();
     return ended;
 }

@@ -6,8 +6,9 @@
 // One RAW spooler job of one page, from opening the printer to closing it.
 // Writes hand the spooler a whole block, call after call, and a call that
 // takes nothing counts as a failure. A job that was started and then failed
-// in any way is aborted, never ended, so that no empty, partial or cut-off job
-// is printed; the destructor closes whatever is still open.
+// in any way, or into which nothing was written, is aborted, never ended, so
+// that no empty, partial or cut-off job is printed; the destructor closes
+// whatever is still open.
 //
 //     CRawJob job;
 //     if (job.Open(printer) && job.Start(name) && job.Write(bytes, size))
@@ -32,8 +33,9 @@ public:
     // Records a failure of the job's content (a renderer that could not be
     // loaded, for example): the job will be aborted.
     void Fail(FailureKind kind, DWORD code, const wchar_t* detail = nullptr);
-    // Ends the page and the document when everything went through, otherwise
-    // aborts the job; closes the printer. True when the job was ended whole.
+    // Ends the page and the document when everything went through and the job
+    // holds at least one byte, otherwise aborts the job; closes the printer.
+    // True when the job was ended whole.
     bool Finish();
 
     HANDLE Printer() const { return printer; }
@@ -49,6 +51,7 @@ private:
     const wchar_t* printerName = nullptr;
     bool documentStarted = false;
     bool pageStarted = false;
+    DWORD written = 0;
     JobFailure failure;
 };
 

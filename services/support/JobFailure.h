@@ -13,6 +13,9 @@ enum class FailureKind : int {
     ResourcesIncomplete,
     OutOfMemory,
     PrinterBusy,  // another task holds the printer
+    // A job into which nothing was written. Canned streams and commands are
+    // checked before they are sent, so only the renderer leaves a job empty.
+    EmptyJob,
 };
 
 struct JobFailure {

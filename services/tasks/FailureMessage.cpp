@@ -48,6 +48,8 @@ UINT ReasonText(FailureKind kind)
         return IDS_WHY_MEMORY;
     case FailureKind::PrinterBusy:
         return IDS_WHY_BUSY;
+    case FailureKind::EmptyJob:
+        return IDS_WHY_NOTHING_RENDERED;
     default:
         return IDS_WHY_UNKNOWN;
     }
@@ -68,6 +70,8 @@ const wchar_t* KindName(FailureKind kind)
         return L"out of memory";
     case FailureKind::PrinterBusy:
         return L"printer busy";
+    case FailureKind::EmptyJob:
+        return L"empty job";
     default:
         return L"no reason recorded";
     }

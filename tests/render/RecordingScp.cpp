@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "spool/OutputSink.h"
+
 bool RecordingScp::Line::Black(int plane, int x) const
 {
     const std::vector<uint8_t>& bytes = planes[plane];
@@ -82,7 +84,17 @@ int __thiscall RecordingScp::BeginJob()
 int __thiscall RecordingScp::EndJob()
 {
     Record("EndJob");
+    Write(0x02);
     return 0;
+}
+
+void RecordingScp::Write(uint8_t command)
+{
+    if (!sink)
+        return;
+    // The sink frames the packet in the 4 bytes in front of the payload.
+    uint8_t packet[4 + 2] = {0, 0, 0, 0, 0x01, command};
+    sink->SendCommand(packet + 4, 2, 0, 0, 0, 0);
 }
 
 int __thiscall RecordingScp::OpenPage(const PageSetupRecord* page, int a, int b, int c, int d, int n)
@@ -139,6 +151,7 @@ int __thiscall RecordingScp::StartBlock(int zero)
 int __thiscall RecordingScp::SetAlignment(signed char setB, signed char setA, signed char setC)
 {
     Record("SetAlignment " + std::to_string(setB) + " " + std::to_string(setA) + " " + std::to_string(setC));
+    Write(0x40);
     return 0;
 }
 

@@ -5,8 +5,12 @@
 
 #include "render/ScpManager.h"
 
+class COutputSink;
+
 // A test double of the SCP manager: it records every call in order, keeps
-// each raster line's plane bytes, and can refuse a chosen raster line.
+// each raster line's plane bytes, and can refuse a chosen raster line. Given
+// a sink, it writes one command packet there at EndJob and SetAlignment, as a
+// renderer ends its job; without one it writes nothing.
 // Consecutive raster lines are condensed into one "Lines n" entry of Calls().
 class RecordingScp final : public IScpManager {
 public:
@@ -59,9 +63,11 @@ public:
     PageSetupRecord setup = {};
     PlaneFormatsRecord formats = {};
     int destroyed = 0;
+    COutputSink* sink = nullptr;
 
 private:
     void Record(const std::string& call);
+    void Write(uint8_t command);
 
     std::vector<std::string> calls;
     std::vector<Line> lines;

@@ -14,10 +14,15 @@
 #include "JobPackets.h"
 #include "LibraryLoads.h"
 #include "PrintedJobs.h"
+#include "ProgramFolder.h"
 #include "RecordingScp.h"
 #include "RenderPage.h"
+#include "ScriptedUser.h"
 #include "SpoolerFaults.h"
+#include "SystemText.h"
 #include "WineQuirk.h"
+#include "resources/ResourceIds.h"
+#include "spool/OutputSink.h"
 #include "support/MemHandle.h"
 
 namespace {
@@ -270,6 +275,8 @@ protected:
         RenderedJob::SetUp();
         scp.alignment[1] = 5;
         page->scpManager = &scp;
+        page->outputSink = new CSpoolerSink();
+        scp.sink = page->outputSink;
     }
     void TearDown() override { page->scpManager = nullptr; }
     RecordingScp scp;
@@ -299,12 +306,56 @@ TEST_F(RenderedJobWithDouble, RefusedLineStillEndsTheJobAndSucceeds)
     NextJob();
 }
 
-TEST_F(RenderedJobWithDouble, UnknownKindPrintsAnEmptyPage)
+// No empty job: a job into which the renderer wrote nothing is aborted, and
+// the user is told that the renderer produced nothing.
+TEST_F(RenderedJobWithDouble, AJobWithNothingWrittenIsAbortedAndTold)
 {
-    EXPECT_EQ(TRUE, page->RunRenderedJob(static_cast<PageKind>(7)));
-    EXPECT_TRUE(scp.Calls().empty()) << scp.CallText();
-    JobPackets job = NextJob();
-    EXPECT_TRUE(job.packets.empty());
+    const struct {
+        PageKind kind;
+        bool silent;  // the renderer writes nothing
+        const char* what;
+    } cases[] = {{static_cast<PageKind>(7), false, "a kind no program draws"},
+                 {PageKind::ThreeSetPage, true, "a renderer that writes nothing for a page"},
+                 {PageKind::ValuesOnly, true, "a renderer that writes nothing for the values"}};
+    for (const auto& c : cases) {
+        page->scpManager = &scp;
+        page->lastFailure.Clear();
+        SpoolerFaults spooler;  // no fault: watches the job
+        ASSERT_TRUE(spooler.Applied());
+        if (!page->outputSink)
+            page->outputSink = new CSpoolerSink();
+        scp.sink = c.silent ? nullptr : page->outputSink;
+        SetLastError(0xDEAD);
+        EXPECT_EQ(FALSE, page->RunRenderedJob(c.kind)) << c.what;
+        EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_DATA), GetLastError()) << c.what;
+        EXPECT_EQ(FailureKind::EmptyJob, page->lastFailure.kind) << c.what;
+        ASSERT_EQ(1u, spooler.Jobs().size()) << c.what;
+        EXPECT_TRUE(spooler.Jobs()[0].taken.empty()) << c.what;
+        EXPECT_TRUE(spooler.Jobs()[0].aborted) << c.what << ": an empty job is aborted\n" << spooler.Log();
+        EXPECT_FALSE(spooler.Jobs()[0].endCalled) << c.what << ": and never ended";
+        EXPECT_TRUE(spooler.OpenHandles().empty()) << c.what;
+        WineQuirk("Wine 8.0 (Debian 12, 32- and 64-bit prefixes): AbortPrinter answers TRUE and the aborted job "
+                  "still reaches the port when its printer is closed");
+        jobs = PrintedJobs();
+    }
+
+    // The texts are the module's own.
+    HMODULE services = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
+    ASSERT_NE(nullptr, services);
+    const HINSTANCE instance = page->instance;
+    page->instance = services;
+    ScriptedUser user;
+    user.ExpectMessageBox("Orvel 310C Series Inkline Services",
+                          L"The print cartridges could not be aligned.\n\nThe printer driver's renderer produced "
+                          L"nothing to print, so nothing was sent to the printer. Reinstall the printer driver.\n\n"
+                          L"Windows reports: " +
+                              SystemText(ERROR_INVALID_DATA),
+                          MB_OK | MB_ICONERROR)
+        .Press(IDOK);
+    EXPECT_EQ(IDOK, page->ShowFailureMessage(nullptr, IDS_FAILED_ALIGN, GetLastError()));
+    EXPECT_TRUE(user.Finish()) << user.Log();
+    page->instance = instance;
+    FreeLibrary(services);
 }
 
 TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
@@ -353,7 +404,9 @@ TEST(RenderedJobName, IsMaintenanceWithOrWithoutString400)
         RecordingScp scp;
         RenderPage page(resources);
         page->scpManager = &scp;
-        EXPECT_EQ(TRUE, page->RunRenderedJob(static_cast<PageKind>(7)));
+        page->outputSink = new CSpoolerSink();
+        scp.sink = page->outputSink;
+        EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ValuesOnly));
         page->scpManager = nullptr;
         ASSERT_EQ(1u, documents.documents.size());
         EXPECT_EQ(L"Maintenance", documents.documents[0].name) << resources;

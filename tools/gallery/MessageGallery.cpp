@@ -64,6 +64,7 @@ const FailureMessage kFailures[] = {
     {L"align-memory", IDS_FAILED_ALIGN, FailureKind::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY, nullptr},
     {L"clean-unknown", IDS_FAILED_CLEAN, FailureKind::None, ERROR_SUCCESS, nullptr},
     {L"align-busy", IDS_FAILED_ALIGN, FailureKind::PrinterBusy, ERROR_BUSY, L"Virtual Inkjet"},
+    {L"align-nothing-rendered", IDS_FAILED_ALIGN, FailureKind::EmptyJob, ERROR_INVALID_DATA, nullptr},
 };
 
 // Waits for the message box of this process, announces it, and closes it
