@@ -15,6 +15,8 @@ enum : int { SINK_E_FAIL = -6 };
 enum : uint8_t { PACKET_DATA = 0, PACKET_COMMAND = 1 };
 constexpr uint8_t PACKET_MARK = 0x24;
 constexpr DWORD SINK_CHUNK = 8192;
+// The most a packet's 16-bit length can frame; a longer payload is refused.
+constexpr DWORD PACKET_PAYLOAD_MAX = 0xFFFF;
 
 // Callback of SendDataFrom: fills up to capacity bytes, reports the count, and
 // sets *last to 1 with the final chunk.

@@ -68,6 +68,10 @@ int __thiscall CPacketSink::SendDataFrom(SinkPullCallback callback, void* contex
 
 int CPacketSink::SendPacket(uint8_t type, uint8_t* payload, DWORD length)
 {
+    // A header that framed only the low 16 bits of the length would make the
+    // rest of the payload read as packets of its own.
+    if (length > PACKET_PAYLOAD_MAX)
+        return SINK_E_FAIL;
     try {
         // The caller reserves the 4 bytes in front of its payload, so the
         // packet goes out as one block without a copy.

@@ -278,6 +278,40 @@ TEST_F(OutputSink, FailingOrOverlongPullAnswersMinusSixAndTheSinkGoesOn)
     EXPECT_EQ(1u, writes.calls.size());
 }
 
+// The header holds 16 bits of length: a longer payload is refused whole.
+TEST_F(OutputSink, APayloadLongerThanItsHeaderCanFrameIsRefusedAndNothingWritten)
+{
+    const struct {
+        DWORD length;
+        bool command;
+        bool flush;
+        int result;
+    } cases[] = {{0xFFFF, false, false, 0},
+                 {0x10000, false, false, SINK_E_FAIL},
+                 {0xFFFF, true, false, 0},
+                 {0x10000, true, false, SINK_E_FAIL},
+                 {0x12345, true, true, SINK_E_FAIL}};
+    for (const auto& c : cases) {
+        writes.calls.clear();
+        Sink()->Start(0, 0);
+        if (c.flush)
+            Sink()->EnterFlushMode();
+        Payload payload(Counting(c.length));
+        const int result = c.command ? Sink()->SendCommand(payload.Data(), c.length, 0, 0, 1, 0)
+                                     : Sink()->SendData(payload.Data(), c.length, 1);
+        const char* what = c.command ? "a command" : "data";
+        EXPECT_EQ(c.result, result) << what << " of " << c.length << " bytes";
+        if (c.result != 0) {
+            EXPECT_TRUE(writes.calls.empty()) << what << " of " << c.length << " bytes: nothing of it is written";
+            continue;
+        }
+        ASSERT_EQ(1u, writes.calls.size()) << what << " of " << c.length << " bytes";
+        EXPECT_EQ(Packet(c.command ? PACKET_COMMAND : PACKET_DATA, Counting(c.length)), Written(0))
+            << what << " of " << c.length << " bytes, framed whole";
+    }
+    EXPECT_FALSE(job.Failure().Failed()) << "the job keeps what it was given";
+}
+
 TEST_F(OutputSink, SpoolerFailuresAreNotTheRenderersConcernButTheJobsFailure)
 {
     writes.answer = SpoolerWrites::Answer::Fail;
