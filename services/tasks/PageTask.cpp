@@ -17,8 +17,10 @@ bool CServicesPage::RunPageTask(HWND window, int button)
     printedBeforeFailure = 0;
     CPrinterTaskLock lock(printerName);
     if (!lock.Held()) {
-        NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
-        ShowFailureMessage(window, taskText, ERROR_BUSY);
+        // Busy, or the lock could not be had at all (no memory for it).
+        if (lock.Error() == ERROR_BUSY)
+            NoteFailure(FailureKind::PrinterBusy, ERROR_BUSY, printerName);
+        ShowFailureMessage(window, taskText, lock.Error());
         return false;
     }
     // A printer that cannot be opened is told before any dialog asks the

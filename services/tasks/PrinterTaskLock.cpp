@@ -12,9 +12,10 @@ namespace {
 
 // The names this process holds, for the pages of one thread.
 std::mutex heldGuard;
-std::set<std::wstring>& HeldNames()
+// Looked up by the bare name, so that neither a look-up nor a removal needs memory.
+std::set<std::wstring, std::less<>>& HeldNames()
 {
-    static std::set<std::wstring> names;
+    static std::set<std::wstring, std::less<>> names;
     return names;
 }
 
@@ -40,34 +41,49 @@ void PrinterTaskLockName(const wchar_t* printerName, wchar_t (&name)[64])
 CPrinterTaskLock::CPrinterTaskLock(const wchar_t* printerName)
 {
     PrinterTaskLockName(printerName, name);
-    std::lock_guard<std::mutex> guard(heldGuard);
-    if (HeldNames().count(name)) {
-        Trace(L"printer \"%ls\" is busy: a page of this process runs a task (lock %ls)", printerName, name);
-        return;
-    }
-    mutex = CreateMutexW(nullptr, FALSE, name);
-    if (!mutex) {
-        Trace(L"the task lock %ls of printer \"%ls\" cannot be opened: error %lu", name, printerName, GetLastError());
-        return;
-    }
-    const DWORD waited = WaitForSingleObject(mutex, 0);
-    held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    if (held)
-        HeldNames().insert(name);
-    else
+    try {
+        std::lock_guard<std::mutex> guard(heldGuard);
+        // The name is listed before the mutex is taken: listing it may run out
+        // of memory, and a mutex taken before that would stay held, the
+        // printer busy for every thread and process, until the thread ends.
+        const auto listed = HeldNames().insert(name);
+        if (!listed.second) {
+            error = ERROR_BUSY;
+            Trace(L"printer \"%ls\" is busy: a page of this process runs a task (lock %ls)", printerName, name);
+            return;
+        }
+        mutex = CreateMutexW(nullptr, FALSE, name);
+        const DWORD opened = mutex ? ERROR_SUCCESS : GetLastError();
+        const DWORD waited = mutex ? WaitForSingleObject(mutex, 0) : WAIT_FAILED;
+        held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        if (held)
+            return;
+        HeldNames().erase(listed.first);
+        if (!mutex) {
+            error = opened;
+            Trace(L"the task lock %ls of printer \"%ls\" cannot be opened: error %lu", name, printerName, error);
+            return;
+        }
+        error = ERROR_BUSY;
         Trace(L"printer \"%ls\" is busy: another process runs a task (lock %ls, wait %lu)", printerName, name, waited);
+    } catch (...) {
+        error = ERROR_NOT_ENOUGH_MEMORY;
+        Trace(L"the task lock %ls of printer \"%ls\" cannot be taken: error %lu", name, printerName, error);
+    }
 }
 
 CPrinterTaskLock::~CPrinterTaskLock()
 {
     // The last error of the task stays what the task left.
-    const DWORD error = GetLastError();
+    const DWORD lastError = GetLastError();
     if (held) {
         std::lock_guard<std::mutex> guard(heldGuard);
-        HeldNames().erase(name);
+        const auto listed = HeldNames().find(name);
+        if (listed != HeldNames().end())
+            HeldNames().erase(listed);
         ReleaseMutex(mutex);
     }
     if (mutex)
         CloseHandle(mutex);
-    SetLastError(error);
+    SetLastError(lastError);
 }

@@ -17,10 +17,15 @@ public:
     CPrinterTaskLock& operator=(const CPrinterTaskLock&) = delete;
 
     bool Held() const { return held; }
+    // Why it is not held: ERROR_BUSY when another task holds the printer,
+    // else what kept the lock from being taken (ERROR_NOT_ENOUGH_MEMORY, or
+    // the error of opening its mutex).
+    DWORD Error() const { return error; }
 
 private:
     HANDLE mutex = nullptr;
     bool held = false;
+    DWORD error = ERROR_SUCCESS;
     wchar_t name[64] = {};
 };
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <thread>
 
 #include "AlignFlowSupport.h"
+#include "HeapHooks.h"
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "page/HostServicesPage.h"
@@ -46,6 +49,33 @@ TEST(PrinterTaskLockName, IsALocalObjectNameWhateverThePrinterIsCalled)
         if (mutex)
             CloseHandle(mutex);
     }
+}
+
+// The process's list of held names cannot take one more (the heap refuses
+// the list's node, of the run-time library's own size): the lock is not
+// taken, says why, and leaves the printer free for every thread.
+TEST(PrinterTaskLockMemory, ANameThatCannotBeListedLeavesThePrinterFree)
+{
+    const wchar_t printer[] = L"Lock Memory Test Printer";
+    {
+        HeapFailure refuse(sizeof(std::_Rb_tree_node<std::wstring>));
+        ASSERT_TRUE(refuse.Applied());
+        CPrinterTaskLock lock(printer);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_EQ(DWORD(ERROR_NOT_ENOUGH_MEMORY), lock.Error());
+    }
+    bool heldElsewhere = false;
+    std::thread other([&] {
+        CPrinterTaskLock lock(printer);
+        heldElsewhere = lock.Held();
+    });
+    other.join();
+    EXPECT_TRUE(heldElsewhere) << "no thread keeps the printer's mutex";
+    CPrinterTaskLock again(printer);
+    EXPECT_TRUE(again.Held()) << "nor the process its name";
+    CPrinterTaskLock second(printer);
+    EXPECT_FALSE(second.Held());
+    EXPECT_EQ(DWORD(ERROR_BUSY), second.Error()) << "a printer that is busy says so";
 }
 
 // mutexholder.exe on the printer's lock: holds it until told, or takes it
