@@ -4,10 +4,20 @@
 // the driver's configuration controls. Such a name is taken relative to the
 // driver directory and must not leave it or reach anything but a file in it:
 // a subfolder ("help\svc") and dots inside a name ("svc..v2") are fine; an
-// absolute path, a drive, a leading separator, a ".." path part, a UNC or
-// device path, a device name ("nul", "com1.txt") or an alternate data stream
-// (':') are refused, and so is an empty path part.
+// absolute path, a drive, a leading separator, a UNC or device path, a device
+// name ("nul", "com1.txt", "lpt²") or an alternate data stream (':') are
+// refused, and so is a path part that is empty, made only of dots ("..",
+// "...") or ends with a dot or a space: Windows drops those from the end of a
+// part, so such a name would stand for another file or folder.
 namespace driver_file_name {
+
+// The character's code, with a narrow byte taken as unsigned: the byte 0xB9 of
+// the ANSI code page widens to U+00B9.
+template <typename Char>
+unsigned Code(Char c)
+{
+    return sizeof(Char) == 1 ? static_cast<unsigned char>(c) : static_cast<unsigned>(c);
+}
 
 template <typename Char>
 Char Upper(Char c)
@@ -21,8 +31,18 @@ bool IsSeparator(Char c)
     return c == Char('\\') || c == Char('/');
 }
 
+// The digits that make COM and LPT a device: 1 to 9, and the superscripts
+// one, two and three, which Windows reserves as well.
+template <typename Char>
+bool IsDeviceDigit(Char c)
+{
+    const unsigned code = Code(c);
+    return (code >= '1' && code <= '9') || code == 0xB9 || code == 0xB2 || code == 0xB3;
+}
+
 // Whether the part [begin, end) names a device wherever it stands: CON, PRN,
-// AUX, NUL, COM1..COM9, LPT1..LPT9, also with an extension or trailing blanks.
+// AUX, NUL, COM1..COM9, LPT1..LPT9 (and with a superscript digit), also with
+// an extension or trailing blanks.
 template <typename Char>
 bool IsDeviceName(const Char* begin, const Char* end)
 {
@@ -40,12 +60,21 @@ bool IsDeviceName(const Char* begin, const Char* end)
                 return true;
         }
     }
-    if (length == 4 && begin[3] >= Char('1') && begin[3] <= Char('9')) {
+    if (length == 4 && IsDeviceDigit(begin[3])) {
         const Char a = Upper(begin[0]), b = Upper(begin[1]), c = Upper(begin[2]);
         return (a == Char('C') && b == Char('O') && c == Char('M')) ||
                (a == Char('L') && b == Char('P') && c == Char('T'));
     }
     return false;
+}
+
+// Whether Windows would read the part [begin, end) as another name: it drops
+// a dot or a space from the end of a part, so "svc." is "svc", and a part made
+// only of dots ("..", "...") ends with one too.
+template <typename Char>
+bool IsAliasPart(const Char*, const Char* end)
+{
+    return end[-1] == Char('.') || end[-1] == Char(' ');
 }
 
 }  // namespace driver_file_name
@@ -62,12 +91,8 @@ bool IsDriverFileName(const Char* name)
             return false;
         if (*c && !IsSeparator(*c))
             continue;
-        // A part ends here: none may be empty, "..", or a device.
-        if (c == part)
-            return false;
-        if (c - part == 2 && part[0] == Char('.') && part[1] == Char('.'))
-            return false;
-        if (IsDeviceName(part, c))
+        // A part ends here: none may be empty, stand for another name, or be a device.
+        if (c == part || IsAliasPart(part, c) || IsDeviceName(part, c))
             return false;
         if (!*c)
             return true;

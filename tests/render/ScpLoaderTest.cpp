@@ -136,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScpLoaderFailure,
                                          LoadFailure{"Drive", "C:refscp", "refscpdat", 87, 0},
                                          LoadFailure{"DataStream", "refscp:x", "refscpdat", 87, 0},
                                          LoadFailure{"Device", "nul", "refscpdat", 87, 0},
+                                         // The ANSI byte 0xB9 widens to a superscript one: COM¹ is a device.
+                                         LoadFailure{"SuperscriptDevice", "COM\xB9", "refscpdat", 87, 0},
+                                         LoadFailure{"OnlyDots", "...\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"PartEndingInADot", "sub.\\refscp", "refscpdat", 87, 0},
+                                         LoadFailure{"DataEndingInASpace", "refscp", "refscpdat ", 87, 1},
                                          // Inside the driver directory, but no such file there.
                                          LoadFailure{"SubfolderWithoutTheFile", "drivers\\refscp", "refscpdat", 1154,
                                                      1},
