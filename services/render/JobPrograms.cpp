@@ -1,9 +1,11 @@
 #include "render/JobPrograms.h"
 
 #include "render/PagePrograms.h"
+#include "support/PumpMessages.h"
 
 void RunJobProgram(IScpManager* manager, PageKind kind, CResourceModule* resources, const AlignmentValues& values)
 {
+    StartJobPumping();
     switch (kind) {
     case PageKind::ThreeSetPage:
     case PageKind::TwoSetPage:

@@ -180,6 +180,44 @@ TEST_F(RenderedJob, PatternPageGoesOutAsOneRawJobNamedMaintenance)
     EXPECT_EQ(1u, job.Parameters(PLANE_FORMATS).size());
 }
 
+// The page program's pumps, seen through this program's import of PeekMessageW.
+int peeks = 0;
+decltype(&PeekMessageW) realPeek = nullptr;
+BOOL WINAPI CountingPeek(MSG* message, HWND window, UINT first, UINT last, UINT remove)
+{
+    ++peeks;
+    return realPeek(message, window, first, last, remove);
+}
+
+// A WM_QUIT is the host's: the pump puts it back with its exit code and pumps
+// no more for the job, which prints as it would have without the pump.
+TEST_F(RenderedJob, AQuitWhileThePageRendersIsPutBackAndThePumpingStops)
+{
+    ASSERT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
+    const Bytes without = jobs.Since().at(0);
+    jobs = PrintedJobs();
+
+    ImportPatch patch(GetModuleHandleW(nullptr), "user32.dll", "PeekMessageW", reinterpret_cast<void*>(&CountingPeek));
+    ASSERT_TRUE(patch.Applied());
+    realPeek = patch.Original<decltype(&PeekMessageW)>();
+    peeks = 0;
+    PostQuitMessage(3);
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
+    EXPECT_EQ(1, peeks) << "the first pump meets the quit and none follows";
+    const auto printed = jobs.Since();
+    ASSERT_EQ(1u, printed.size());
+    EXPECT_EQ(without, printed[0]) << "the same job, byte for byte";
+    MSG message = {};
+    ASSERT_TRUE(realPeek(&message, nullptr, 0, 0, PM_REMOVE)) << "the quit is still there for the host";
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), message.message);
+    EXPECT_EQ(3u, message.wParam) << "with its exit code";
+
+    peeks = 0;
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ThreeSetPage));
+    EXPECT_GT(peeks, 1) << "the next job pumps again";
+    jobs = PrintedJobs();
+}
+
 TEST_F(RenderedJob, ValuesJobStoresYAlignmentAndHandsTheValuesOver)
 {
     Choose(-24, 36, 0);

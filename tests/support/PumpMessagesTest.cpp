@@ -40,6 +40,22 @@ TEST(PumpMessages, DispatchesEveryWaitingMessage)
     EXPECT_FALSE(PeekMessageW(&left, nullptr, 0, 0, PM_NOREMOVE)) << "the queue is empty afterwards";
 
     EXPECT_EQ(0, PumpMessages()) << "an empty queue returns at once";
+
+    // A quit is put back, and the thread pumps no more until its next job.
+    received = 0;
+    ASSERT_TRUE(PostMessageW(window, WM_APP, 1, 0));
+    PostQuitMessage(5);
+    EXPECT_EQ(0, PumpMessages());
+    EXPECT_EQ(1, received) << "what came before the quit is dispatched";
+    ASSERT_TRUE(PostMessageW(window, WM_APP, 2, 0));
+    EXPECT_EQ(0, PumpMessages());
+    EXPECT_EQ(1, received) << "after the quit nothing more is pumped";
+    StartJobPumping();
+    EXPECT_EQ(0, PumpMessages());
+    EXPECT_EQ(2, received) << "the next job pumps again";
+    EXPECT_TRUE(PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), left.message) << "the quit is back in the queue, for the host";
+    EXPECT_EQ(5u, left.wParam);
     DestroyWindow(window);
     UnregisterClassW(L"PumpMessagesTest", windowClass.hInstance);
 }
