@@ -52,6 +52,22 @@ private:
     const wchar_t* name;
 };
 
+// A page still in use when it is ended is destroyed later, by this module's
+// code, and the call that uses it (an open task dialog, say) runs this
+// module's code until then: a host that frees the module once
+// ServicesDeInit returned would unmap both. So the module is pinned and stays
+// loaded for the rest of the process; a reference given back from inside the
+// module would return into unmapped code.
+void KeepModuleLoaded()
+{
+    const DWORD error = GetLastError();
+    HMODULE pinned = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&KeepModuleLoaded), &pinned))
+        Trace(L"the module cannot be kept loaded for a page still in use: error %lu", GetLastError());
+    SetLastError(error);
+}
+
 // Ends a registered page. Its entry leaves the chain before the page is
 // destroyed, so that nothing finds a destroyed page, nor the next page the
 // heap puts at its address. A page that a call is using (on another thread,
@@ -63,6 +79,8 @@ int EndPage(CServicesPage* page)
     const int retired = SrvChainRetire(page, &destroyNow);
     if (destroyNow)
         DestroyPage(destroyNow);
+    else if (retired == 1)
+        KeepModuleLoaded();
     return retired;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ImportPatch.h"
+#include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
 #include "TestHost.h"
@@ -433,6 +434,62 @@ TEST_F(TwoSheets, APageEndedWhileItsTaskDialogIsOpenLivesUntilTheTaskIsOver)
     EXPECT_EQ(0, releasedWhileOpen) << "the page was not destroyed under its task";
     EXPECT_EQ(1, first.Settings().ReleaseCalls()) << "destroyed once, after the task";
     EXPECT_EQ(0, first.Settings().References());
+}
+
+// ---------------------------------------------------------------------------
+// A host that frees the module as soon as ServicesDeInit returns.
+
+HMODULE LoadedModule()
+{
+    return GetModuleHandleW(FileBesideProgram(L"services.dll").c_str());
+}
+
+// The page is ended and the module freed while the page's task shows dialog
+// 267: the module stays loaded, the dialog still answers the user, who ends
+// the task, and the page is destroyed after it.
+TEST(FreedModule, StaysWhileATaskDialogOfItsPageIsOpen)
+{
+    ServicesHost host(TestHostOptions());
+    ASSERT_TRUE(host.Load()) << host.Problem();
+    int status = -1;
+    UiThread ui([&] { status = host.Run(); });
+    ScriptedUser user(ui.Id());
+    const std::wstring sheet = host.SheetCaption();
+    BOOL ended = FALSE;
+    BOOL freed = FALSE;
+    HMODULE afterFree = nullptr;
+    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+    user.Expect("Clean Print Cartridges")
+        .Call("ServicesDeInit and FreeLibrary",
+              [&] {
+                  ended = host.DeInit();
+                  freed = FreeLibrary(host.Module());
+                  afterFree = LoadedModule();
+              })
+        .CheckText(IDC_CLEAN, "C&lean")
+        .Press(IDCANCEL);
+    user.BackTo(sheet).CloseSheet();
+
+    ui.Start();
+    EXPECT_TRUE(user.Finish(WAIT_MS)) << user.Log();
+    ASSERT_TRUE(ui.Join());
+    EXPECT_EQ(0, status) << host.Problem();
+    EXPECT_TRUE(ended) << "ServicesDeInit found the page";
+    EXPECT_TRUE(freed) << "the host's reference was given back";
+    EXPECT_EQ(host.Module(), afterFree) << "the module stayed loaded under its open dialog";
+    EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "the page was destroyed once, after the task";
+    EXPECT_EQ(host.Module(), LoadedModule()) << "and the module stays for the rest of the process";
+}
+
+TEST(FreedModule, GoesWhenNothingHeldItsPage)
+{
+    ServicesHost host(TestHostOptions());
+    ASSERT_TRUE(host.Load()) << host.Problem();
+    ASSERT_TRUE(host.Init());
+    EXPECT_TRUE(host.DeInit());
+    EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "destroyed at once";
+    EXPECT_TRUE(FreeLibrary(host.Module()));
+    EXPECT_EQ(nullptr, LoadedModule()) << "unloaded, as the host asked";
 }
 
 }  // namespace
