@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "ImportPatch.h"
@@ -404,32 +405,34 @@ TEST_F(TwoSheets, EachSheetOnItsOwnThreadRunsItsOwnPage)
     }
 }
 
+// Runs the host's sheet on a thread of its own: the user starts the clean,
+// `meanwhile` runs while dialog 267 is open, then the user cancels the task,
+// which the dialog must still answer, and closes the sheet.
+void CancelTheCleanAfter(ServicesHost& host, const char* what, const std::function<void()>& meanwhile)
+{
+    int status = -1;
+    UiThread ui([&] { status = host.Run(); });
+    ScriptedUser user(ui.Id());
+    const std::wstring sheet = host.SheetCaption();
+    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
+    user.Expect("Clean Print Cartridges").Call(what, meanwhile).CheckText(IDC_CLEAN, "C&lean").Press(IDCANCEL);
+    user.BackTo(sheet).CloseSheet();
+    ui.Start();
+    EXPECT_TRUE(user.Finish(WAIT_MS)) << user.Log();
+    ASSERT_TRUE(ui.Join());
+    EXPECT_EQ(0, status) << host.Problem();
+}
+
 // The host ends the page from another thread while the page's task shows
 // dialog 267: the dialog still answers, and the page goes when the task is over.
 TEST_F(TwoSheets, APageEndedWhileItsTaskDialogIsOpenLivesUntilTheTaskIsOver)
 {
-    int status = -1;
-    UiThread ui([&] { status = first.Run(); });
-    ScriptedUser user(ui.Id());
-    const std::wstring sheet = first.SheetCaption();
     BOOL ended = FALSE;
     LONG releasedWhileOpen = -1;
-
-    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
-    user.Expect("Clean Print Cartridges")
-        .Call("ServicesDeInit",
-              [&] {
-                  ended = first.DeInit();
-                  releasedWhileOpen = first.Settings().ReleaseCalls();
-              })
-        .CheckText(IDC_CLEAN, "C&lean")
-        .Press(IDCANCEL);
-    user.BackTo(sheet).CloseSheet();
-
-    ui.Start();
-    EXPECT_TRUE(user.Finish(WAIT_MS)) << user.Log();
-    ASSERT_TRUE(ui.Join());
-    EXPECT_EQ(0, status) << first.Problem();
+    CancelTheCleanAfter(first, "ServicesDeInit", [&] {
+        ended = first.DeInit();
+        releasedWhileOpen = first.Settings().ReleaseCalls();
+    });
     EXPECT_TRUE(ended) << "ServicesDeInit found the page";
     EXPECT_EQ(0, releasedWhileOpen) << "the page was not destroyed under its task";
     EXPECT_EQ(1, first.Settings().ReleaseCalls()) << "destroyed once, after the task";
@@ -451,29 +454,14 @@ TEST(FreedModule, StaysWhileATaskDialogOfItsPageIsOpen)
 {
     ServicesHost host(TestHostOptions());
     ASSERT_TRUE(host.Load()) << host.Problem();
-    int status = -1;
-    UiThread ui([&] { status = host.Run(); });
-    ScriptedUser user(ui.Id());
-    const std::wstring sheet = host.SheetCaption();
     BOOL ended = FALSE;
     BOOL freed = FALSE;
     HMODULE afterFree = nullptr;
-    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
-    user.Expect("Clean Print Cartridges")
-        .Call("ServicesDeInit and FreeLibrary",
-              [&] {
-                  ended = host.DeInit();
-                  freed = FreeLibrary(host.Module());
-                  afterFree = LoadedModule();
-              })
-        .CheckText(IDC_CLEAN, "C&lean")
-        .Press(IDCANCEL);
-    user.BackTo(sheet).CloseSheet();
-
-    ui.Start();
-    EXPECT_TRUE(user.Finish(WAIT_MS)) << user.Log();
-    ASSERT_TRUE(ui.Join());
-    EXPECT_EQ(0, status) << host.Problem();
+    CancelTheCleanAfter(host, "ServicesDeInit and FreeLibrary", [&] {
+        ended = host.DeInit();
+        freed = FreeLibrary(host.Module());
+        afterFree = LoadedModule();
+    });
     EXPECT_TRUE(ended) << "ServicesDeInit found the page";
     EXPECT_TRUE(freed) << "the host's reference was given back";
     EXPECT_EQ(host.Module(), afterFree) << "the module stayed loaded under its open dialog";
