@@ -17,5 +17,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test
 # The Wine loader that starts this build's programs. Debian's "wine" is the
 # 32-bit loader, which hands a 64-bit program to start.exe, and its
 # ShellExecuteExW now and then fails under load ("ShellExecuteEx failed",
-# Wine 8.0 on Debian 12): the 64-bit loader starts the program itself.
-set(SERVICES_WINE /usr/lib/wine/wine64)
+# Wine 8.0 on Debian 12): the 64-bit loader starts the program itself, in an
+# address space laid out without randomisation (the wrapper says why).
+set(SERVICES_WINE ${CMAKE_CURRENT_LIST_DIR}/../tools/wine/wine64-fixed-layout)
