@@ -13,7 +13,7 @@ constexpr unsigned DELETING_DESTRUCTOR_FREE = 1;  // bit 0 of the flags: free th
 #define DEFINE_DELETING_DESTRUCTOR(Class)           \
     void* Class::DeletingDestructor(unsigned flags) \
     {                                               \
-        this->~Class();                             \
+        this->Class::~Class();                      \
         if (flags & DELETING_DESTRUCTOR_FREE)       \
             ::operator delete(this);                \
         return this;                                \

@@ -1,7 +1,9 @@
-# cmake -DOBJDUMP=... -DMODULE=services.dll -DARCH=x86|x64 -P CheckExports.cmake
-# The file is a PE32 i386 DLL (x86) or a PE32+ x86-64 DLL (x64) with the
-# security flags Windows expects of a driver component: DYNAMIC_BASE and
-# NX_COMPAT, and HIGH_ENTROPY_VA on x64. The export table must hold exactly
+# cmake -DOBJDUMP=... -DMODULE=services.dll -DARCH=x86|x64|arm64 -P CheckExports.cmake
+# The file is a PE32 i386 DLL (x86), a PE32+ x86-64 DLL (x64) or a PE32+ ARM64
+# DLL (arm64, machine 0xAA64) with the security flags Windows expects of a
+# driver component: DYNAMIC_BASE and NX_COMPAT, and HIGH_ENTROPY_VA on the
+# 64-bit ones. OBJDUMP is binutils' objdump for x86 and x64 and LLVM's for
+# arm64 (binutils cannot read ARM64 PE files); their tables differ in form. The export table must hold exactly
 # ServicesDeInit, ServicesInit and ServicesProxy (no decorated names, nothing
 # else); the import table only DLLs of the system, none of the compiler's
 # run-time DLLs.
@@ -13,31 +15,53 @@ endif()
 
 if(ARCH STREQUAL "x64")
   set(format "pei-x86-64")
+  set(machine 8664)
+  set(magic "020b\t[(]PE32[+][)]")
+  set(flags HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT)
+elseif(ARCH STREQUAL "arm64")
+  set(format "coff-arm64")
+  set(machine aa64)
   set(magic "020b\t[(]PE32[+][)]")
   set(flags HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT)
 elseif(ARCH STREQUAL "x86")
   set(format "pei-i386")
+  set(machine 014c)
   set(magic "010b\t[(]PE32[)]")
   set(flags DYNAMIC_BASE NX_COMPAT)
 else()
-  message(FATAL_ERROR "ARCH must be x86 or x64, not '${ARCH}'")
+  message(FATAL_ERROR "ARCH must be x86, x64 or arm64, not '${ARCH}'")
 endif()
 if(NOT dump MATCHES "file format ${format}\n")
   message(FATAL_ERROR "${MODULE} is not ${format}")
 endif()
-if(NOT dump MATCHES "\nMagic\t+${magic}\n")
+# The machine field of the PE header (at the offset that 0x3c holds, plus 4).
+file(READ ${MODULE} offset OFFSET 60 LIMIT 4 HEX)
+string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" offset "${offset}")
+math(EXPR offset "0x${offset} + 4")
+file(READ ${MODULE} found OFFSET ${offset} LIMIT 2 HEX)
+string(REGEX REPLACE "(..)(..)" "\\2\\1" found "${found}")
+if(NOT found STREQUAL machine)
+  message(FATAL_ERROR "${MODULE} is for machine 0x${found}, not 0x${machine}")
+endif()
+if(NOT dump MATCHES "\nMagic[\t ]+${magic}\n")
   message(FATAL_ERROR "${MODULE}: the optional header's magic is not ${magic}")
 endif()
-string(REGEX MATCH "\nDllCharacteristics\t[0-9a-f]+\n(\t\t+[A-Z_]+\n)*" characteristics "${dump}")
+string(REGEX MATCH "\nDllCharacteristics[\t ]+[0-9a-f]+\n(\t\t+[A-Z_]+\n)*" characteristics "${dump}")
 foreach(flag ${flags})
   if(NOT characteristics MATCHES "\t${flag}\n")
     message(FATAL_ERROR "${MODULE} lacks ${flag} (${characteristics})")
   endif()
 endforeach()
 
-string(REGEX MATCH "Ordinal/Name Pointer[^\n]*\n([^\n]+\n)+" table "${dump}")
-string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${table}")
-list(TRANSFORM names REPLACE "^.*[0-9][]] " "")
+if(ARCH STREQUAL "arm64")
+  string(REGEX MATCH "\n Ordinal +RVA +Name\n( +[0-9]+ +0x[0-9a-f]+ +[^\n]+\n)+" table "${dump}")
+  string(REGEX MATCHALL "0x[0-9a-f]+ +[^\n]+" names "${table}")
+  list(TRANSFORM names REPLACE "^0x[0-9a-f]+ +" "")
+else()
+  string(REGEX MATCH "Ordinal/Name Pointer[^\n]*\n([^\n]+\n)+" table "${dump}")
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${table}")
+  list(TRANSFORM names REPLACE "^.*[0-9][]] " "")
+endif()
 list(SORT names)
 set(expected ServicesDeInit ServicesInit ServicesProxy)
 if(NOT names STREQUAL expected)
@@ -56,4 +80,4 @@ endforeach()
 if(NOT imports)
   message(FATAL_ERROR "no import table found in ${MODULE}")
 endif()
-message(STATUS "${format}, ${flags}; exports: ${names}; imports: ${imports}")
+message(STATUS "${format}, machine 0x${machine}, ${flags}; exports: ${names}; imports: ${imports}")

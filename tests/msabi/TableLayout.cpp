@@ -1,17 +1,17 @@
 // The tables and records that other modules see, checked against the positions
-// a Microsoft-built host or renderer uses. In GCC a pointer to a virtual member
-// function holds 1 + the byte offset of its slot, so a moved, added or removed
-// virtual shows as a changed number here. Field offsets are checked at compile
-// time.
+// a Microsoft-built host or renderer uses. A pointer to a virtual member
+// function tells the byte offset of its slot (VirtualSlot.h), so a moved,
+// added or removed virtual shows as a changed number here. Field offsets are
+// checked at compile time.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
+#include "VirtualSlot.h"
 #include "interface/HostRecords.h"
 #include "render/DriverLibrary.h"
 #include "render/ScpManager.h"
@@ -109,16 +109,13 @@ static_assert(
     std::is_same_v<std::invoke_result_t<SinkPullCallback, void*, uint8_t*, DWORD, DWORD*, void*, DWORD*>, int>,
     "the pull callback answers an int");
 
-// The slot of a pointer to a virtual member function (GCC: 1 + byte offset).
+// The slot of a pointer to a virtual member function, -1 for one that is not
+// a virtual of this class's own table.
 template <typename Pmf>
 long SlotOf(Pmf member)
 {
-    static_assert(sizeof(Pmf) == 2 * sizeof(uintptr_t), "GCC member pointer: address word and adjustment");
-    uintptr_t words[2];
-    std::memcpy(words, &member, sizeof words);
-    if (words[1] != 0 || (words[0] & 1) == 0)
-        return -1;  // not a virtual of this class's own table
-    return static_cast<long>((words[0] - 1) / sizeof(void*));
+    const long offset = VirtualSlotOffset(member);
+    return offset < 0 ? -1 : static_cast<long>(offset / sizeof(void*));
 }
 
 struct SlotCase {

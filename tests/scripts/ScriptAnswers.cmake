@@ -34,13 +34,13 @@ function(expect_answer name status stream text)
   endif()
 endfunction()
 
-set(scripts bench build demo gallery prepare-prefix screenshot-page setup test wine-test-run)
+set(scripts bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test wine-test-run)
 foreach(script ${scripts})
   set(path ${ROOT}/scripts/${script})
   expect_answer(${script}-help 0 stdout "Usage: scripts/${script}" ${path} --help)
   expect_answer(${script}-h 0 stdout "Usage: scripts/${script}" ${path} -h)
 endforeach()
-foreach(script bench build demo gallery prepare-prefix screenshot-page setup test)
+foreach(script bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test)
   expect_answer(${script}-unknown 1 stderr "${script}: unknown option --bogus\n" ${ROOT}/scripts/${script} --bogus)
 endforeach()
 expect_answer(wine-test-run-unknown 1 stderr "wine-test-run: the first argument names the test program, not --bogus"
@@ -63,8 +63,8 @@ expect_answer(install-vprinter-unknown 1 stderr "install-vprinter: unknown optio
               ${ROOT}/tools/vprinter/install-vprinter --bogus)
 
 # Values that are missing or wrong.
-expect_answer(build-arch-missing 1 stderr "build: --arch needs x86 or x64" ${ROOT}/scripts/build --arch)
-expect_answer(build-arch-wrong 1 stderr "build: unknown architecture arm64 (x86 or x64)" ${ROOT}/scripts/build --arch arm64)
+expect_answer(build-arch-missing 1 stderr "build: --arch needs x86, x64 or arm64" ${ROOT}/scripts/build --arch)
+expect_answer(build-arch-wrong 1 stderr "build: unknown architecture ia64 (x86, x64 or arm64)" ${ROOT}/scripts/build --arch ia64)
 expect_answer(build-two-folders 1 stderr "build: one build folder only" ${ROOT}/scripts/build a b)
 expect_answer(bench-unknown-benchmark 1 stderr "bench: unknown benchmark speed (render, tasks or size)"
               ${ROOT}/scripts/bench speed)
@@ -72,6 +72,7 @@ expect_answer(prepare-prefix-no-folder 1 stderr "prepare-prefix: which build fol
 expect_answer(prepare-prefix-missing-folder 1 stderr "prepare-prefix: there is no build folder ${builds}/x86"
               ${ROOT}/scripts/prepare-prefix ${builds}/x86)
 expect_answer(setup-argument 1 stderr "setup: takes no arguments, not now" ${ROOT}/scripts/setup now)
+expect_answer(setup-arm64-two-folders 1 stderr "setup-arm64: one platform folder only, not: a b" ${ROOT}/scripts/setup-arm64 a b)
 expect_answer(test-value-missing 1 stderr "test: -R needs a value" ${ROOT}/scripts/test -R)
 expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64" ${ROOT}/scripts/test --config)
 expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64"

@@ -6,13 +6,13 @@
 #include <winspool.h>
 
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
 
 #include "PrintedJobs.h"
 #include "SpoolerWrites.h"
+#include "VirtualSlot.h"
 #include "render/ScpManager.h"
 #include "spool/OutputSink.h"
 #include "spool/RawJob.h"
@@ -433,16 +433,13 @@ TEST(OutputSinkJob, PacketsReachTheVirtualPrinterByteForByte)
     EXPECT_EQ(expected, printed[0]);
 }
 
-// In GCC a pointer to a virtual member function holds 1 + the byte offset of
-// its slot: the renderer calls these by position (slots are pointer-sized: 4
-// bytes apart on x86, 8 on x64).
+// The renderer calls these by position (slots are pointer-sized: 4 bytes
+// apart on x86, 8 on x64 and arm64).
 template <typename Member>
 ptrdiff_t Slot(Member member)
 {
-    ptrdiff_t raw;
-    static_assert(sizeof(member) >= sizeof(raw), "a member pointer holds the slot first");
-    std::memcpy(&raw, &member, sizeof(raw));
-    return (raw - 1) / static_cast<ptrdiff_t>(sizeof(void*));
+    const long offset = VirtualSlotOffset(member);
+    return offset < 0 ? -1 : offset / static_cast<ptrdiff_t>(sizeof(void*));
 }
 
 TEST(SharedTables, SinkSlotsKeepTheirPositions)

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "HeapHooks.h"
+#include "VirtualSlot.h"
 #include "support/MemBlock.h"
 
 namespace {
@@ -26,14 +27,10 @@ constexpr unsigned kAddedClass1 = 4;
 constexpr unsigned kAddedClass3 = 7;
 #endif
 
-// GCC stores 1 + the byte offset of the table slot in a pointer to a virtual
-// member function.
 template <class Member>
 uintptr_t SlotOffset(Member member)
 {
-    uintptr_t word = 0;
-    std::memcpy(&word, &member, sizeof(word));
-    return word - 1;
+    return static_cast<uintptr_t>(VirtualSlotOffset(member));
 }
 
 // The handle beneath a locked block, read back through the data's back pointer.
@@ -326,7 +323,7 @@ TEST(MemBlock, BlockWithoutHandleRefusesEverything)
     EXPECT_EQ(nullptr, block->Lock());
     EXPECT_FALSE(block->IsValid());
     EXPECT_EQ(MB_E_EMPTY, block->Free());
-    block->~CMemBlock();
+    block->CMemBlock::~CMemBlock();
 }
 
 }  // namespace

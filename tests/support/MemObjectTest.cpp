@@ -57,7 +57,7 @@ TEST(MemObject, HoldsABlockConstructedInPlace)
     EXPECT_NE(nullptr, block->Lock());
     block->Unlock();
     block->Free();
-    block->~CMemBlock();
+    block->CMemBlock::~CMemBlock();
     MemObjectFree(storage);
 }
 

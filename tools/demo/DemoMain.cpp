@@ -1,14 +1,24 @@
 // servicesdemo: the scripted run behind scripts/demo (see DEMO_USAGE).
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 
 #include "DemoOptions.h"
 #include "DemoRun.h"
 
-int wmain(int argc, wchar_t** argv)
+// A narrow main that reads the wide command line itself: the mingw-w64
+// run-time of the ARM64 build (Zig 0.11) has no wide entry point (-municode).
+int main()
 {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) {
+        std::fwprintf(stderr, L"servicesdemo: cannot read the command line (error %lu)\n", GetLastError());
+        return 1;
+    }
     const DemoOptions options = ParseDemoOptions(argc, argv);
+    LocalFree(argv);
     if (!options.error.empty()) {
         std::fwprintf(stderr, L"servicesdemo: %ls\n\n%ls", options.error.c_str(), DEMO_USAGE);
         return 1;

@@ -10,9 +10,9 @@
 // run one after another on a loaded machine then each started and waited for
 // a new desktop process, a second or more every test. Its window is a
 // message-only one: no other program enumerates it or broadcasts to it.
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int)
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
-    const bool hold = lstrcmpW(commandLine, L"--hold") == 0;
+    const bool hold = lstrcmpA(commandLine, "--hold") == 0;
     HWND window =
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, hold ? HWND_MESSAGE : nullptr, nullptr, nullptr, nullptr);
     if (!window)

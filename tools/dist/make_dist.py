@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """The files a driver package takes from this build, in one folder:
 the module stripped, its debug information in a separate file that the
-stripped module names (.gnu_debuglink, which debuggers and addr2line follow),
-and a short text naming the version, the exports and the settings the module
+stripped module names (.gnu_debuglink, which debuggers and addr2line follow;
+for a module linked with a PDB, the PDB that its debug directory names), and
+a short text naming the version, the exports and the settings the module
 uses.
 
 make_dist.py --objcopy OBJCOPY --objdump OBJDUMP --version X.Y.Z --arch ARCH
-             --notes TEMPLATE MODULE OUTDIR
+             --notes TEMPLATE [--pdb PDB] MODULE OUTDIR
 """
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -25,8 +27,16 @@ def run(*command):
 def exports_and_imports(objdump, module):
     """The export names and the imported DLLs, read from the module itself."""
     dump = run(objdump, "-p", module)
+    # GNU objdump lists the names under "[Ordinal/Name Pointer] Table",
+    # LLVM's (for ARM64) under "Ordinal      RVA  Name".
     table = re.search(r"\[Ordinal/Name Pointer\] Table\n((?:\s*\[\s*\d+\] \S+\n)+)", dump)
-    exports = sorted(re.findall(r"\] (\S+)", table.group(1))) if table else []
+    llvm_table = re.search(r"\n Ordinal +RVA +Name\n((?: +\d+ +0x[0-9a-f]+ +\S+\n)+)", dump)
+    if table:
+        exports = sorted(re.findall(r"\] (\S+)", table.group(1)))
+    elif llvm_table:
+        exports = sorted(re.findall(r"0x[0-9a-f]+ +(\S+)", llvm_table.group(1)))
+    else:
+        exports = []
     imports = sorted(set(name.upper() for name in re.findall(r"DLL Name: (\S+)", dump)))
     return exports, imports
 
@@ -38,6 +48,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--arch", required=True)
     parser.add_argument("--notes", required=True, help="the text's template")
+    parser.add_argument("--pdb", help="the module's PDB, its debug file in place of a .debug")
     parser.add_argument("module")
     parser.add_argument("outdir")
     args = parser.parse_args()
@@ -45,15 +56,20 @@ def main():
     os.makedirs(args.outdir, exist_ok=True)
     name = os.path.basename(args.module)
     shipped = os.path.join(args.outdir, name)
-    debug = shipped + ".debug"
+    debug = os.path.join(args.outdir, os.path.basename(args.pdb)) if args.pdb else shipped + ".debug"
     stem = os.path.splitext(name)[0]
     notes = os.path.join(args.outdir, stem + ".txt")
 
     # Written under other names first, so that an interrupted run leaves no
     # stripped module linked to a debug file of another build.
-    run(args.objcopy, "--only-keep-debug", args.module, debug + ".new")
-    os.replace(debug + ".new", debug)
-    run(args.objcopy, "--strip-all", "--add-gnu-debuglink=" + debug, args.module, shipped + ".new")
+    if args.pdb:
+        shutil.copyfile(args.pdb, debug + ".new")
+        os.replace(debug + ".new", debug)
+        run(args.objcopy, "--strip-all", args.module, shipped + ".new")
+    else:
+        run(args.objcopy, "--only-keep-debug", args.module, debug + ".new")
+        os.replace(debug + ".new", debug)
+        run(args.objcopy, "--strip-all", "--add-gnu-debuglink=" + debug, args.module, shipped + ".new")
     os.replace(shipped + ".new", shipped)
 
     exports, imports = exports_and_imports(args.objdump, shipped)

@@ -14,6 +14,7 @@
 // READY-FILE.done appears (or after a minute).
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -74,7 +75,7 @@ int Fail(const char* what, DWORD error)
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv)
+static int Run(int argc, wchar_t** argv)
 {
     if (argc == 2 && std::wstring(argv[1]) == L"--messages") {
         for (const wchar_t* name : ModuleMessageNames())
@@ -137,4 +138,17 @@ int wmain(int argc, wchar_t** argv)
     FreeLibrary(resources);
     FreeLibrary(services);
     return announced ? 0 : Fail("the dialog was never announced", GetLastError());
+}
+
+// A narrow main that reads the wide command line itself: the mingw-w64
+// run-time of the ARM64 build (Zig 0.11) has no wide entry point (-municode).
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv)
+        return Fail("the command line cannot be read", GetLastError());
+    const int status = Run(argc, argv);
+    LocalFree(argv);
+    return status;
 }

@@ -28,7 +28,7 @@ HostResourceRecord::~HostResourceRecord()
         FreeLibrary(module);
     if (block) {
         block->Unlock();
-        block->~CMemBlock();
+        block->CMemBlock::~CMemBlock();
         MemObjectFree(block);
     }
 }
