@@ -231,13 +231,14 @@ SrvChainEntry* FindByWindowKey(Key key, HWND window)
 {
     if (!window)
         return nullptr;
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         if (!operation.Acquired())
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
         return Walk(Chain(), key, window);
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return nullptr;
     }
 }
@@ -246,24 +247,29 @@ SrvChainEntry* FindByWindowKey(Key key, HWND window)
 
 int SrvChainAcquire(CSharedMutex* mutex)
 {
+    CLastErrorOnFailure lastError;
     try {
         return mutex && mutex->Lock() == 0 ? 1 : 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
 
 int SrvChainRelease(CSharedMutex* mutex)
 {
+    CLastErrorOnFailure lastError;
     try {
         return mutex && mutex->Unlock() == 0 ? 1 : 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
 
 int SrvChainAdd(CServicesPage* page)
 {
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         if (!operation.Acquired())
@@ -280,7 +286,7 @@ int SrvChainAdd(CServicesPage* page)
         head = entry;
         return InterlockedIncrement(&count);
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return 0;
     }
 }
@@ -290,6 +296,7 @@ int SrvChainAdd(CServicesPage* page)
 // chain, and the entry must go, since its page is being destroyed.
 int SrvChainRemove(CServicesPage* page)
 {
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
@@ -301,7 +308,7 @@ int SrvChainRemove(CServicesPage* page)
         Dispose(entry, SRV_LEAVING_REMOVED);
         return left;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return -1;
     }
 }
@@ -309,6 +316,7 @@ int SrvChainRemove(CServicesPage* page)
 int SrvChainRetire(CServicesPage* page, CServicesPage** destroyNow)
 {
     *destroyNow = nullptr;
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
@@ -321,18 +329,19 @@ int SrvChainRetire(CServicesPage* page, CServicesPage** destroyNow)
             *destroyNow = retired;
         return 1;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return -1;
     }
 }
 
 SrvChainEntry* SrvChainFindByPage(CServicesPage* page)
 {
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         return operation.Acquired() ? Walk(Chain(), Key::Page, page) : nullptr;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return nullptr;
     }
 }
@@ -354,6 +363,7 @@ SrvChainEntry* Hold(Key key, HWND window)
 {
     if (!window)
         return nullptr;
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         if (!operation.Acquired())
@@ -368,7 +378,7 @@ SrvChainEntry* Hold(Key key, HWND window)
         InterlockedIncrement(&entry->holds);
         return entry;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return nullptr;
     }
 }
@@ -380,6 +390,7 @@ int ChangeEntry(CServicesPage* page, Change change)
 {
     if (!page)
         return 0;
+    CLastErrorOnFailure lastError;
     try {
         ChainOperation operation;
         if (!operation.Acquired())
@@ -387,7 +398,7 @@ int ChangeEntry(CServicesPage* page, Change change)
         SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
         return entry && change(entry) ? 1 : 0;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return 0;
     }
 }
@@ -409,6 +420,7 @@ CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
 {
     if (!entry)
         return nullptr;
+    CLastErrorOnFailure lastError;
     try {
         SectionOperation operation;
         if (InterlockedDecrement(&entry->holds) > 0 || entry->leaving == 0)
@@ -420,7 +432,7 @@ CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
         delete entry;
         return page;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return nullptr;
     }
 }

@@ -92,6 +92,7 @@ BOOL WINAPI ServicesInit(CResourceModule* resources, HostPageParams* params, IHo
 {
     CServicesPage* page = nullptr;
     bool registered = false;
+    CLastErrorOnFailure lastError;
     try {
         // The host's records are probed before they are read.
         const ArgumentChecks checks(L"ServicesInit");
@@ -143,13 +144,14 @@ BOOL WINAPI ServicesInit(CResourceModule* resources, HostPageParams* params, IHo
             else
                 DestroyPage(page);
         }
-        RestoreLastError();
+        lastError.Caught();
         return FALSE;
     }
 }
 
 INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (message == WM_INITDIALOG) {
             const ArgumentChecks checks(L"ServicesProxy");
@@ -166,20 +168,21 @@ INT_PTR WINAPI ServicesProxy(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return page->PageDialogProc(window, message, wParam, lParam);
         return FALSE;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return FALSE;
     }
 }
 
 BOOL WINAPI ServicesDeInit(CServicesPage* page)
 {
+    CLastErrorOnFailure lastError;
     try {
         const int ended = EndPage(page);
         if (ended == 0)
             Trace(L"ServicesDeInit refused: page not in the chain (value %p)", page);
         return ended > 0 ? TRUE : FALSE;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return FALSE;
     }
 }

@@ -67,6 +67,7 @@ bool IsFile(const wchar_t* path)
 
 BOOL CServicesPage::OnContextHelp(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (message == WM_HELP) {
             const HELPINFO* info = reinterpret_cast<const HELPINFO*>(lParam);
@@ -84,6 +85,7 @@ BOOL CServicesPage::OnContextHelp(HWND window, UINT message, WPARAM wParam, LPAR
         }
         return FALSE;
     } catch (...) {
+        lastError.Caught();
         return FALSE;
     }
 }
@@ -94,6 +96,7 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         return FALSE;
     BOOL result = FALSE;
     CMemBlock block;
+    CLastErrorOnFailure lastError;
     try {
         // The host writes at most 25 bytes; the last byte stays a terminator
         // whatever it wrote.
@@ -138,7 +141,7 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         }
     } catch (...) {
         result = FALSE;
-        RestoreLastError();
+        lastError.Caught();
     }
     block.Unlock();
     return result;
@@ -146,6 +149,7 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
 
 int CServicesPage::BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!name || !extension || IsBadReadPtr(name, 1) || IsBadReadPtr(extension, 1))
             return 0;
@@ -162,6 +166,7 @@ int CServicesPage::BuildHelpFilePath(const char* name, const char* extension, wc
         WidenString(buffer + wcslen(buffer), extension);
         return static_cast<int>(wcslen(buffer));
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -3,9 +3,11 @@
 
 #include "jobs/JobName.h"
 #include "spool/RawJob.h"
+#include "support/ExceptSetLastErr.h"
 
 int CServicesPage::PrintCannedStream(int streamId, int nameId)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!IsPageValid())
             return 0;
@@ -22,6 +24,7 @@ int CServicesPage::PrintCannedStream(int streamId, int nameId)
         NoteFailure(failure);
         return 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -2,16 +2,19 @@
 #include "page/HostServicesPage.h"
 
 #include "resources/ResourceIds.h"
+#include "support/ExceptSetLastErr.h"
 
 // The host page's alignment steps are rendered jobs. Which page the pattern and
 // check steps render is data: a one-byte kind in the resource DLL.
 
 int CHostServicesPage::RenderedJobOfKind(int kindResource)
 {
+    CLastErrorOnFailure lastError;
     try {
         const BYTE* kind = LoadPageKind(kindResource);
         return kind ? RunRenderedJob(static_cast<PageKind>(*kind)) : 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

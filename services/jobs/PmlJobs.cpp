@@ -27,6 +27,7 @@ int CPmlServicesPage::SelectionsJob()
     if (!IsPageValid())
         return 0;
     CMemBlock buffer;
+    CLastErrorOnFailure lastError;
     try {
         wchar_t name[64];
         PmlJobName(resources, IDS_DOC_SELECTIONS, L"Selections", name);
@@ -49,13 +50,14 @@ int CPmlServicesPage::SelectionsJob()
     } catch (...) {
         buffer.Unlock();
         buffer.Free();
-        RestoreLastError();
+        lastError.Caught();
         return 0;
     }
 }
 
 int CPmlServicesPage::CleanJob()
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!IsPageValid())
             return 0;
@@ -66,12 +68,14 @@ int CPmlServicesPage::CleanJob()
         NoteFailure(failure);
         return sent;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
 
 int CPmlServicesPage::PrimeJob()
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!IsPageValid())
             return 0;
@@ -82,6 +86,7 @@ int CPmlServicesPage::PrimeJob()
         NoteFailure(failure);
         return sent;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -55,6 +55,7 @@ private:
 
 BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
 {
+    CLastErrorOnFailure lastError;
     try {
         jobPrinter = nullptr;
         if (kind == PageKind::ValuesOnly) {
@@ -110,7 +111,7 @@ BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
     } catch (...) {
         UnloadScpManager();
         // Neither the clean-up nor the run-time library may hide why the job failed.
-        RestoreLastError();
+        lastError.Caught();
         return FALSE;
     }
 }

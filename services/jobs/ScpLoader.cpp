@@ -49,6 +49,7 @@ void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide
 LONG CHostServicesPage::LoadScpManager()
 {
     LONG status = 1;
+    CLastErrorOnFailure lastError;
     try {
         if (!outputSink)
             outputSink = new (std::nothrow) CSpoolerSink();
@@ -89,14 +90,15 @@ LONG CHostServicesPage::LoadScpManager()
         return status;
     } catch (const CExceptSetLastErr& failure) {
         UnloadScpManager();
-        SetLastError(failure.Code());
+        lastError.Caught();
     } catch (int code) {
         // The sink's constructor raises its error as a plain integer.
         Trace(L"the output sink could not be made: error %lu", static_cast<DWORD>(code));
         NoteFailure(FailureKind::OutOfMemory, static_cast<DWORD>(code));
         UnloadScpManager();
-        SetLastError(static_cast<DWORD>(code));
+        lastError.Caught(static_cast<DWORD>(code));
     } catch (...) {
+        lastError.Caught();
         UnloadScpManager();
     }
     return FALSE;

@@ -38,6 +38,7 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
     // Without usable resources the page stays empty; IsPageValid rejects it.
     if (!hostResources || IsBadReadPtr(hostResources, sizeof(CResourceModule)) || !hostResources->IsValid())
         return;
+    CLastErrorOnFailure lastError;
     try {
         if (!params || IsBadReadPtr(params, sizeof(HostPageParams)) || !params->printerName ||
             IsBadReadPtr(params->printerName, sizeof(wchar_t)))
@@ -63,9 +64,9 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
         wcscpy(printerName, params->printerName);
     } catch (...) {
         // The page completes as an invalid one; the last error keeps the cause.
+        lastError.Caught();
         ReleaseCommonState();
-        RestoreLastError();
-        Trace(L"the page could not be made: error %lu", GetLastError());
+        Trace(L"the page could not be made: error %lu", lastError.Code());
     }
 }
 
@@ -107,6 +108,7 @@ void CServicesPage::NoteResourceFailure(int id, DWORD code)
 
 int CServicesPage::IsPageValid()
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!resources || !(resources->IsValid() & 1))
             return 0;
@@ -119,12 +121,14 @@ int CServicesPage::IsPageValid()
             return 0;
         return 1;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
 
 BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    CLastErrorOnFailure lastError;
     try {
         switch (message) {
         case WM_HELP:
@@ -168,7 +172,7 @@ BOOL CServicesPage::PageDialogProc(HWND window, UINT message, WPARAM wParam, LPA
         // The page stays as it is and usable: inside a property sheet, ending
         // its window would leave the user a blank page.
         InterlockedExchange(&busy, 0);
-        RestoreLastError();
+        lastError.Caught();
         return FALSE;
     }
 }
@@ -180,6 +184,7 @@ BOOL CServicesPage::OnOtherCommand(HWND, UINT, WPARAM, LPARAM)
 
 int CServicesPage::ReadDriverSetting(const char* name, char* buffer, DWORD size)
 {
+    CLastErrorOnFailure lastError;
     try {
         // A zero size would leave no room even for the terminator written below.
         if (!IsPageValid() || !name || !buffer || size == 0 || IsBadWritePtr(buffer, size))
@@ -191,6 +196,7 @@ int CServicesPage::ReadDriverSetting(const char* name, char* buffer, DWORD size)
         host->vtbl->GetDriverSetting(host, hostObject, name, buffer, size, &bytesNeeded, &optionsReturned);
         return 1;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -65,6 +65,7 @@ int AppendPmlSet(const uint8_t* object, int type, const void* value, unsigned si
         return 0;
     const unsigned idLength = object[0];
     CMemBlock scratch;
+    CLastErrorOnFailure lastError;
     try {
         if (scratch.Alloc(idLength + 1 + size + 4, MB_ZEROINIT | MB_ALIGN4) != 0)
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -95,7 +96,7 @@ int AppendPmlSet(const uint8_t* object, int type, const void* value, unsigned si
         scratch.Unlock();
         return 1;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         scratch.Unlock();
         scratch.Free();
         return 0;
@@ -107,6 +108,7 @@ int AppendPmlValues(int first, int count, const int16_t* order, const int32_t* v
 {
     if (!order || !values)
         return 0;
+    CLastErrorOnFailure lastError;
     try {
         for (int i = 0; i < PML_ORDER_LENGTH && i < count; ++i) {
             const int index = order[i];
@@ -117,7 +119,7 @@ int AppendPmlValues(int first, int count, const int16_t* order, const int32_t* v
         }
         return 1;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return 0;
     }
 }
@@ -126,6 +128,7 @@ int BuildPmlCommand(int code, const int32_t* values, uint16_t count, uint8_t** c
 {
     if ((!values && count != 0) || (values && IsBadReadPtr(values, count * sizeof(int32_t))) || !IsUsable(cursor, end))
         return 0;
+    CLastErrorOnFailure lastError;
     try {
         switch (code) {
         case PML_CLEAN:
@@ -145,7 +148,7 @@ int BuildPmlCommand(int code, const int32_t* values, uint16_t count, uint8_t** c
             return 0;
         }
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return 0;
     }
 }

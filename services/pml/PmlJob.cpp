@@ -19,6 +19,7 @@ int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName, 
     if (!printerName || IsBadReadPtr(printerName, sizeof(wchar_t)) || (code != PML_CLEAN && code != PML_PRIME))
         return 0;
     CMemBlock buffer;
+    CLastErrorOnFailure lastError;
     try {
         if (buffer.Alloc(ACTION_BUFFER_BYTES, MB_ZEROINIT | MB_ALIGN4) != 0)
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -35,7 +36,7 @@ int SendPmlAction(const wchar_t* printerName, int code, const wchar_t* jobName, 
         buffer.Unlock();
         return result;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         buffer.Unlock();
         buffer.Free();
         return 0;
@@ -50,9 +51,11 @@ int SendRawJob(const wchar_t* printerName, const void* start, const void* end, c
     const auto length = static_cast<DWORD>(static_cast<const uint8_t*>(end) - static_cast<const uint8_t*>(start));
     if (!IsWritable(start, length))
         return 0;
+    CLastErrorOnFailure lastError;
     try {
         return SendWholeJob(printerName, jobName ? jobName : L"Printer Service", start, length, failure) ? 1 : 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "render/DriverFileName.h"
 #include "support/DeletingDestructor.h"
 #include "support/Trace.h"
+#include "support/ExceptSetLastErr.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int CDriverFileLoader::Load(const wchar_t* name, HMODULE* out)
         Trace(L"driver file not loaded: the loader has no printer");
         return DL_E_LOAD;
     }
+    CLastErrorOnFailure lastError;
     try {
         HMODULE module = nullptr;
         if (LoadDriverLibrary(printer, name, &module) != 0)
@@ -75,6 +77,7 @@ int CDriverFileLoader::Load(const wchar_t* name, HMODULE* out)
         *out = module;
         return 0;
     } catch (...) {
+        lastError.Caught();
         return DL_E_LOAD;
     }
 }
@@ -111,6 +114,7 @@ int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
 
 int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
 {
+    CLastErrorOnFailure lastError;
     try {
         CDriverDirectory directory(printer);
         if (directory.length != 0 && buffer && !IsBadWritePtr(buffer, 2 * directory.length + 2)) {
@@ -119,6 +123,7 @@ int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
         }
         return static_cast<int>(directory.length);
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
@@ -126,6 +131,7 @@ int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
 int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer)
 {
     HANDLE printer = nullptr;
+    CLastErrorOnFailure lastError;
     try {
         int length = 0;
         if (OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr) && printer)
@@ -137,6 +143,7 @@ int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer)
             ClosePrinter(printer);
         return length;
     } catch (...) {
+        lastError.Caught();
         if (printer)
             ClosePrinter(printer);
         return 0;

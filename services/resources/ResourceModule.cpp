@@ -81,6 +81,7 @@ const wchar_t* FileNamePart(const wchar_t* path)
 CResourceModule::CResourceModule(const CResourceModule& source)
     : size(kRecordSize), path(nullptr), module(nullptr), length(0), block(nullptr)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (source.length == 0 || !source.path || !PathMatchesLength(source.path, source.length))
             return;
@@ -99,7 +100,7 @@ CResourceModule::CResourceModule(const CResourceModule& source)
     } catch (...) {
         // The object stays empty; the caller finds the cause in the last error.
         Release();
-        RestoreLastError();
+        lastError.Caught();
     }
 }
 
@@ -124,7 +125,7 @@ __attribute__((noinline)) void CResourceModule::Release()
             block = nullptr;
             owned->Unlock();
             owned->Free();
-            owned->~CMemBlock();
+            owned->CMemBlock::~CMemBlock();
             MemObjectFree(owned);
         }
     } catch (...) {
@@ -137,11 +138,13 @@ __attribute__((noinline)) void CResourceModule::Release()
 
 int CResourceModule::IsValid()
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!BlockIsUsable(block) || !(block->IsValid() & 1))
             return 0;
         return PathMatchesLength(path, length) ? 1 : 0;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }
@@ -174,6 +177,7 @@ bool CResourceModule::EnsureLoaded()
 
 const DLGTEMPLATE* CResourceModule::LoadDialogTemplate(int id, DWORD* outSize)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (outSize)
             *outSize = 0;
@@ -185,12 +189,14 @@ const DLGTEMPLATE* CResourceModule::LoadDialogTemplate(int id, DWORD* outSize)
             *outSize = data ? found : 0;
         return static_cast<const DLGTEMPLATE*>(data);
     } catch (...) {
+        lastError.Caught();
         return nullptr;
     }
 }
 
 const void* CResourceModule::LoadPrinterStream(int id, DWORD* outSize)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!IsValid())
             return nullptr;
@@ -204,12 +210,14 @@ const void* CResourceModule::LoadPrinterStream(int id, DWORD* outSize)
             *outSize = data ? found : 0;
         return data;
     } catch (...) {
+        lastError.Caught();
         return nullptr;
     }
 }
 
 const void* CResourceModule::LoadCustomResource(int id, int type, DWORD* outSize)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (outSize)
             *outSize = 0;
@@ -221,12 +229,14 @@ const void* CResourceModule::LoadCustomResource(int id, int type, DWORD* outSize
             *outSize = data ? found : 0;
         return data;
     } catch (...) {
+        lastError.Caught();
         return nullptr;
     }
 }
 
 int CResourceModule::LoadResString(UINT id, wchar_t* buffer, int capacity)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (!IsValid() || capacity <= 0 || !buffer ||
             IsBadWritePtr(buffer, static_cast<UINT_PTR>(capacity) * sizeof(wchar_t)))
@@ -244,6 +254,7 @@ int CResourceModule::LoadResString(UINT id, wchar_t* buffer, int capacity)
         buffer[count] = L'\0';
         return count;
     } catch (...) {
+        lastError.Caught();
         return 0;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "resources/AreaResample.h"
 #include "resources/ResourceIds.h"
+#include "support/ExceptSetLastErr.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint32_t>& pixels, int& width, int& 
 
 HBITMAP LoadScaledPicture(HINSTANCE instance, int id, int width, int height)
 {
+    CLastErrorOnFailure lastError;
     try {
         if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || id <= 0 || id > 0xFFFF)
             return nullptr;
@@ -122,6 +124,7 @@ HBITMAP LoadScaledPicture(HINSTANCE instance, int id, int width, int height)
         GdiFlush();
         return picture.Release();
     } catch (...) {
+        lastError.Caught();
         return nullptr;
     }
 }

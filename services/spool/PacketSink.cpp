@@ -3,6 +3,7 @@
 
 #include "spool/OutputSink.h"
 #include "support/DeletingDestructor.h"
+#include "support/ExceptSetLastErr.h"
 
 // Every slot below is called by the SCP manager, which may be built with
 // another compiler: nothing may unwind out of them, so each one that can fail
@@ -43,6 +44,7 @@ int __thiscall CPacketSink::SendDataFrom(SinkPullCallback callback, void* contex
         return SINK_E_FAIL;
     if (!callback)
         return 0;
+    CLastErrorOnFailure lastError;
     try {
         // Only the callback moves these once the pull has started.
         DWORD count = 0;
@@ -62,6 +64,7 @@ int __thiscall CPacketSink::SendDataFrom(SinkPullCallback callback, void* contex
         }
         return 0;
     } catch (...) {
+        lastError.Caught();
         return SINK_E_FAIL;
     }
 }
@@ -72,6 +75,7 @@ int CPacketSink::SendPacket(uint8_t type, uint8_t* payload, DWORD length)
     // rest of the payload read as packets of its own.
     if (length > PACKET_PAYLOAD_MAX)
         return SINK_E_FAIL;
+    CLastErrorOnFailure lastError;
     try {
         // The caller reserves the 4 bytes in front of its payload, so the
         // packet goes out as one block without a copy.
@@ -83,6 +87,7 @@ int CPacketSink::SendPacket(uint8_t type, uint8_t* payload, DWORD length)
             WriteRaw(packet, length + PACKET_HEADER);
         return 0;
     } catch (...) {
+        lastError.Caught();
         return SINK_E_FAIL;
     }
 }

@@ -19,16 +19,45 @@ private:
     throw CExceptSetLastErr(code);
 }
 
-// Call inside a catch block: sets the last error again from the module's
-// exception being handled. The first exception a process throws loses the last
-// error while the run-time library sets up its exception handling, so a
-// handler that must leave the failure's code in GetLastError restores it.
-inline void RestoreLastError() noexcept
-{
-    try {
-        throw;
-    } catch (const CExceptSetLastErr& failure) {
-        SetLastError(failure.Code());
-    } catch (...) {
+// What a failed call leaves its caller in GetLastError, set when the function
+// returns, once its catch block has ended: ending a catch block may itself
+// change the last error (libc++abi's exception bookkeeping calls TlsGetValue
+// and FlsGetValue, which set it to 0 when they succeed), and so may the
+// clean-up after it. Declared before the try block; the catch block calls
+// Caught().
+class CLastErrorOnFailure final {
+public:
+    CLastErrorOnFailure() = default;
+    ~CLastErrorOnFailure()
+    {
+        if (failed_)
+            SetLastError(code_);
     }
-}
+    CLastErrorOnFailure(const CLastErrorOnFailure&) = delete;
+    CLastErrorOnFailure& operator=(const CLastErrorOnFailure&) = delete;
+
+    // Inside a catch block: the code of the module's exception being handled;
+    // for any other exception, the last error as it stands.
+    void Caught() noexcept
+    {
+        const DWORD current = GetLastError();
+        try {
+            throw;
+        } catch (const CExceptSetLastErr& failure) {
+            Caught(failure.Code());
+        } catch (...) {
+            Caught(current);
+        }
+    }
+    // Inside a catch block of an exception that carries its code otherwise.
+    void Caught(DWORD code) noexcept
+    {
+        failed_ = true;
+        code_ = code;
+    }
+    DWORD Code() const { return code_; }
+
+private:
+    bool failed_ = false;
+    DWORD code_ = ERROR_SUCCESS;
+};

@@ -8,6 +8,7 @@
 
 int CServicesPage::RunAlignTask(HWND owner)
 {
+    CLastErrorOnFailure lastError;
     try {
         int result = 0;
         if (noticeEnabled) {
@@ -39,7 +40,7 @@ int CServicesPage::RunAlignTask(HWND owner)
                 return result;
         }
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return TASK_FAILED;
     }
 }

@@ -8,6 +8,7 @@
 
 int CServicesPage::RunCleanTask(HWND owner)
 {
+    CLastErrorOnFailure lastError;
     try {
         int result = 0;
         if (noticeEnabled) {
@@ -42,7 +43,7 @@ int CServicesPage::RunCleanTask(HWND owner)
             return TASK_FAILED;
         return result;
     } catch (...) {
-        RestoreLastError();
+        lastError.Caught();
         return TASK_FAILED;
     }
 }

@@ -1,11 +1,13 @@
 // CHostServicesPage member (page/HostServicesPage.h): the procedure of dialog 265.
 #include "page/HostServicesPage.h"
+#include "support/ExceptSetLastErr.h"
 
 // Dialog 265 of the host page: one choice in each of the sets A, B and C,
 // kept in entry 0 of each set. The radio buttons are plain ones, so the
 // procedure selects the clicked button itself.
 BOOL CHostServicesPage::AlignSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
+    CLastErrorOnFailure lastError;
     try {
         switch (message) {
         case WM_NOTIFY:
@@ -25,6 +27,7 @@ BOOL CHostServicesPage::AlignSelectProc(HWND dialog, UINT message, WPARAM wParam
             return FALSE;
         }
     } catch (...) {
+        lastError.Caught();
         return FALSE;
     }
 }

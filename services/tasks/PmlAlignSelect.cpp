@@ -1,11 +1,13 @@
 // CPmlServicesPage member (page/PmlServicesPage.h): the procedure of dialog 265.
 #include "page/PmlServicesPage.h"
+#include "support/ExceptSetLastErr.h"
 
 // Dialog 265 of the PML page: the printer takes choices for sets A and B only,
 // kept in entry 1 of each set (the entry its PML commands send). Clicks in
 // set C are left alone, so none of its buttons becomes selected.
 BOOL CPmlServicesPage::AlignSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
+    CLastErrorOnFailure lastError;
     try {
         switch (message) {
         case WM_NOTIFY:
@@ -21,6 +23,7 @@ BOOL CPmlServicesPage::AlignSelectProc(HWND dialog, UINT message, WPARAM wParam,
             return FALSE;
         }
     } catch (...) {
+        lastError.Caught();
         return FALSE;
     }
 }

@@ -7,6 +7,7 @@
 #include "resources/DialogTemplateReader.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceModule.h"
+#include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
 #include "support/Trace.h"
 #include "tasks/TaskPictures.h"
@@ -36,6 +37,7 @@ TemplateCheck CServicesPage::CheckTaskTemplate(int templateId, const DLGTEMPLATE
 int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
 {
     int result = IDCANCEL;
+    CLastErrorOnFailure lastError;
     try {
         if (!IsPageValid())
             return TASK_FAILED;
@@ -59,6 +61,7 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
             }
         }
     } catch (...) {
+        lastError.Caught();
         result = TASK_FAILED;
     }
     return result;

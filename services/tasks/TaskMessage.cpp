@@ -39,6 +39,7 @@ int CServicesPage::ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND
     CMemBlock scratch;
     CMemBlock textBlock;
     CMemBlock captionBlock;
+    CLastErrorOnFailure lastError;
     try {
         if (IsPageValid()) {
             wchar_t* buffer = AllocLocked(scratch, 512);
@@ -49,7 +50,7 @@ int CServicesPage::ShowTaskMessage(UINT captionId, UINT textId, UINT style, HWND
         }
     } catch (...) {
         result = TASK_FAILED;
-        RestoreLastError();
+        lastError.Caught();
     }
     // Unlocking a block that was never locked does nothing; the destructors free them.
     scratch.Unlock();
