@@ -8,8 +8,9 @@ enum : int {
 };
 
 // A named Win32 mutex, "SHRMUT_<name>", held for the length of one operation.
-// Every process that loads the module opens the same kernel object.
-class CSharedMutex {
+// Every process that loads the module opens the same kernel object. Final:
+// its destructor is not virtual, so nothing may derive from it.
+class CSharedMutex final {
 public:
     explicit CSharedMutex(const wchar_t* name);
     ~CSharedMutex();

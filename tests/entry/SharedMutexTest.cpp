@@ -14,14 +14,6 @@ std::wstring KernelName(const std::wstring& name)
     return L"SHRMUT_" + name;
 }
 
-// The mutex as these tests own it on the heap: final, so that deleting it
-// through its own type is plainly right (clang warns of a class with virtual
-// functions and a non-virtual destructor that might be a base).
-class OwnedMutex final : public CSharedMutex {
-public:
-    using CSharedMutex::CSharedMutex;
-};
-
 bool IsOpenHandle(HANDLE handle)
 {
     DWORD flags = 0;
@@ -60,7 +52,7 @@ TEST(SharedMutex, UnlockWithoutAHoldFailsAndReleasesNothing)
 TEST(SharedMutex, AnAbandonedMutexIsAcquiredCountedAndReleased)
 {
     const std::wstring name = PrivateName(L"EntryAbandoned");
-    auto mutex = std::make_unique<OwnedMutex>(name.c_str());
+    auto mutex = std::make_unique<CSharedMutex>(name.c_str());
     ASSERT_NE(nullptr, mutex->Handle());
     ASSERT_EQ(HOLDER_TAKEN, RunMutexHolder(L"abandon " + KernelName(name)))
         << "the other process took the mutex and ended holding it";
@@ -79,7 +71,7 @@ TEST(SharedMutex, AnAbandonedMutexIsAcquiredCountedAndReleased)
 
 TEST(SharedMutex, TheDestructorKeepsAHeldMutexOpen)
 {
-    auto mutex = std::make_unique<OwnedMutex>(PrivateName(L"EntryKeptOpen").c_str());
+    auto mutex = std::make_unique<CSharedMutex>(PrivateName(L"EntryKeptOpen").c_str());
     ASSERT_EQ(0, mutex->Lock());
     const HANDLE handle = mutex->Handle();
     mutex.reset();
