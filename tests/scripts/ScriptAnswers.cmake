@@ -74,8 +74,8 @@ expect_answer(prepare-prefix-missing-folder 1 stderr "prepare-prefix: there is n
 expect_answer(setup-argument 1 stderr "setup: takes no arguments, not now" ${ROOT}/scripts/setup now)
 expect_answer(setup-arm64-two-folders 1 stderr "setup-arm64: one platform folder only, not: a b" ${ROOT}/scripts/setup-arm64 a b)
 expect_answer(test-value-missing 1 stderr "test: -R needs a value" ${ROOT}/scripts/test -R)
-expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64" ${ROOT}/scripts/test --config)
-expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64"
+expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64 arm64" ${ROOT}/scripts/test --config)
+expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64 arm64"
               ${ROOT}/scripts/test --config arm)
 expect_answer(test-ctest-option-unknown 1 stderr "test: unknown option --build-and-test"
               ${ROOT}/scripts/test -R Resource --build-and-test)
@@ -97,7 +97,7 @@ expect_answer(demo-out-under-file 1 stderr "demo: --out ${WORK}/a-file/demo cann
 expect_answer(demo-choose-missing 1 stderr "demo: --choose needs one pattern of each set" ${ROOT}/scripts/demo --choose)
 expect_answer(demo-choose-wrong 1 stderr "demo: --choose takes one pattern of each set, such as A4,B9,C6 (A1..A11, B1..B11, C1..C11), not A4,A9,C6"
               ${ROOT}/scripts/demo --choose A4,A9,C6)
-expect_answer(demo-arch-wrong 1 stderr "demo: --arch takes x86 or x64, not ia64" ${ROOT}/scripts/demo --arch ia64)
+expect_answer(demo-arch-wrong 1 stderr "demo: --arch takes x86, x64 or arm64, not ia64" ${ROOT}/scripts/demo --arch ia64)
 expect_answer(demo-word 1 stderr "demo: unknown argument now" ${ROOT}/scripts/demo now)
 
 if(EXISTS ${builds})
