@@ -78,12 +78,8 @@ int RunDemo(const DemoOptions& options)
         record.Add(
             {L"choice", std::wstring(1, choice.set), std::to_wstring(choice.pattern), std::to_wstring(choice.Value())});
 
-        // The module loads into this process, so it is of this program's architecture.
-#if defined(__aarch64__)
-    record.Add({L"architecture", L"arm64"});
-#else
+    // The module loads into this process, so it is of this program's architecture.
     record.Add({L"architecture", sizeof(void*) == 8 ? L"x64" : L"x86"});
-#endif
     const ServicesHostOptions hostOptions = TestHostOptions();
     record.Add({L"printer", hostOptions.printerName});
     if (!StartUnaligned(hostOptions.printerName)) {
