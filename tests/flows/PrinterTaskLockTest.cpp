@@ -51,6 +51,14 @@ TEST(PrinterTaskLockName, IsALocalObjectNameWhateverThePrinterIsCalled)
     }
 }
 
+// One node of the list of held names (a std::set of std::wstring), as each
+// C++ run-time library lays it out: libstdc++ (x86, x64), libc++ (arm64).
+#if defined(_LIBCPP_VERSION)
+constexpr size_t kNameNodeSize = sizeof(std::__tree_node<std::wstring, void*>);
+#else
+constexpr size_t kNameNodeSize = sizeof(std::_Rb_tree_node<std::wstring>);
+#endif
+
 // The process's list of held names cannot take one more (the heap refuses
 // the list's node, of the run-time library's own size): the lock is not
 // taken, says why, and leaves the printer free for every thread.
@@ -58,7 +66,7 @@ TEST(PrinterTaskLockMemory, ANameThatCannotBeListedLeavesThePrinterFree)
 {
     const wchar_t printer[] = L"Lock Memory Test Printer";
     {
-        HeapFailure refuse(sizeof(std::_Rb_tree_node<std::wstring>));
+        HeapFailure refuse(kNameNodeSize);
         ASSERT_TRUE(refuse.Applied());
         CPrinterTaskLock lock(printer);
         EXPECT_FALSE(lock.Held());
