@@ -1,23 +1,26 @@
 #include "support/PumpMessages.h"
 
+#include "support/ThreadSlot.h"
+
 #include <windows.h>
 
 namespace {
 
-// Set once the thread met a WM_QUIT in the job it runs.
-thread_local bool quitSeen = false;
+// Holds &quitMarker once the thread met a WM_QUIT in the job it runs.
+const CThreadSlot quitSeen;
+char quitMarker;
 
 }  // namespace
 
 int PumpMessages()
 {
-    if (quitSeen)
+    if (quitSeen.Get())
         return 0;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            quitSeen = true;
+            quitSeen.Set(&quitMarker);
             break;
         }
         TranslateMessage(&message);
@@ -28,5 +31,5 @@ int PumpMessages()
 
 void StartJobPumping()
 {
-    quitSeen = false;
+    quitSeen.Set(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "page/ServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
+#include "support/ThreadSlot.h"
 #include "support/Trace.h"
 
 namespace {
@@ -65,13 +66,13 @@ public:
     {
         hook = SetWindowsHookExW(WH_CBT, RenameOnActivate, nullptr, GetCurrentThreadId());
         if (hook)
-            active = this;
+            active.Set(this);
     }
     ~CSendAnywayHook()
     {
         if (!hook)
             return;
-        active = nullptr;
+        active.Set(nullptr);
         UnhookWindowsHookEx(hook);
     }
     CSendAnywayHook(const CSendAnywayHook&) = delete;
@@ -80,7 +81,7 @@ public:
 private:
     static LRESULT CALLBACK RenameOnActivate(int code, WPARAM wParam, LPARAM lParam)
     {
-        CSendAnywayHook* self = active;
+        auto* self = static_cast<CSendAnywayHook*>(active.Get());
         if (!self)
             return CallNextHookEx(nullptr, code, wParam, lParam);
         if (code == HCBT_ACTIVATE && self->text) {
@@ -148,12 +149,13 @@ private:
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    static thread_local CSendAnywayHook* active;
+    // The hook of this thread's question, for the hook procedure.
+    static const CThreadSlot active;
     HHOOK hook = nullptr;
     const wchar_t* text;
 };
 
-thread_local CSendAnywayHook* CSendAnywayHook::active = nullptr;
+const CThreadSlot CSendAnywayHook::active;
 
 }  // namespace
 

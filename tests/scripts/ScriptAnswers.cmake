@@ -74,8 +74,8 @@ expect_answer(prepare-prefix-missing-folder 1 stderr "prepare-prefix: there is n
 expect_answer(setup-argument 1 stderr "setup: takes no arguments, not now" ${ROOT}/scripts/setup now)
 expect_answer(setup-arm64-two-folders 1 stderr "setup-arm64: one platform folder only, not: a b" ${ROOT}/scripts/setup-arm64 a b)
 expect_answer(test-value-missing 1 stderr "test: -R needs a value" ${ROOT}/scripts/test -R)
-expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64" ${ROOT}/scripts/test --config)
-expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64"
+expect_answer(test-config-missing 1 stderr "test: --config needs one of x86 x86-wow64 x64 arm64" ${ROOT}/scripts/test --config)
+expect_answer(test-config-wrong 1 stderr "test: unknown configuration arm (x86 x86-wow64 x64 arm64"
               ${ROOT}/scripts/test --config arm)
 expect_answer(test-ctest-option-unknown 1 stderr "test: unknown option --build-and-test"
               ${ROOT}/scripts/test -R Resource --build-and-test)
