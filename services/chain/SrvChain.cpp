@@ -383,10 +383,16 @@ SrvChainEntry* Hold(Key key, HWND window)
     }
 }
 
-// The page's entry in the chain, for setting one of its window fields.
-// Silently null without the chain lock, like the find by page.
+// Where a page's entry is looked for when one of its window fields is set:
+// in the chain only, or also among the entries that left it while held.
+enum class Reach { Chain, AlsoLeaving };
+
+// The page's entry, for setting one of its window fields. Silently null
+// without the chain lock, like the find by page. An entry that left the chain
+// is still held, so its page lives and no other page can have its address;
+// the chain is walked first all the same.
 template <class Change>
-int ChangeEntry(CServicesPage* page, Change change)
+int ChangeEntry(CServicesPage* page, Reach reach, Change change)
 {
     if (!page)
         return 0;
@@ -395,7 +401,9 @@ int ChangeEntry(CServicesPage* page, Change change)
         ChainOperation operation;
         if (!operation.Acquired())
             return 0;
-        SrvChainEntry* const entry = Walk(Chain(), Key::Page, page);
+        SrvChainEntry* entry = Walk(Chain(), Key::Page, page);
+        if (!entry && reach == Reach::AlsoLeaving)
+            entry = Walk(Leaving(), Key::Page, page);
         return entry && change(entry) ? 1 : 0;
     } catch (...) {
         lastError.Caught();
@@ -440,9 +448,9 @@ CServicesPage* SrvChainLetGo(SrvChainEntry* entry)
 namespace {
 
 // A window field is set once: a second window for the same page is refused.
-int SetWindowOnce(CServicesPage* page, HWND SrvChainEntry::*field, HWND window)
+int SetWindowOnce(CServicesPage* page, Reach reach, HWND SrvChainEntry::*field, HWND window)
 {
-    return ChangeEntry(page, [field, window](SrvChainEntry* entry) {
+    return ChangeEntry(page, reach, [field, window](SrvChainEntry* entry) {
         if (entry->*field)
             return false;
         entry->*field = window;
@@ -452,19 +460,21 @@ int SetWindowOnce(CServicesPage* page, HWND SrvChainEntry::*field, HWND window)
 
 }  // namespace
 
+// A page that left the chain is never bound to a window again; but a task
+// that runs on it when it left goes on, and records each of its dialogs.
 int SrvChainBind(CServicesPage* page, HWND window)
 {
-    return SetWindowOnce(page, &SrvChainEntry::pageWindow, window);
+    return SetWindowOnce(page, Reach::Chain, &SrvChainEntry::pageWindow, window);
 }
 
 int SrvChainRecordDialog(CServicesPage* page, HWND dialog)
 {
-    return SetWindowOnce(page, &SrvChainEntry::dialogWindow, dialog);
+    return SetWindowOnce(page, Reach::AlsoLeaving, &SrvChainEntry::dialogWindow, dialog);
 }
 
 int SrvChainClearDialog(CServicesPage* page)
 {
-    return ChangeEntry(page, [](SrvChainEntry* entry) {
+    return ChangeEntry(page, Reach::AlsoLeaving, [](SrvChainEntry* entry) {
         entry->dialogWindow = nullptr;
         return true;
     });

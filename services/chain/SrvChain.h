@@ -12,8 +12,9 @@ class CSharedMutex;
 // page. Instead a call takes a hold on the page's entry under the chain lock
 // and lets it go when it returns. An entry taken out of the chain while held
 // waits, out of every lookup but the one by dialog window, until its last
-// hold is let go: its page outlives the calls that use it, and its task
-// dialog still reaches it until the task is over.
+// hold is let go: its page outlives the calls that use it, and the task
+// running on it still records, clears and reaches its task dialogs until
+// the task is over.
 struct SrvChainEntry {
     SrvChainEntry* next;
     HWND pageWindow;
@@ -57,9 +58,10 @@ CServicesPage* SrvChainLetGo(SrvChainEntry* entry);
 
 // The window fields, written under the chain lock. Bind: 1 when the page's
 // entry was unbound and is now bound to window; 0 when the page has no entry
-// or is bound already. RecordDialog: the same for the dialog window.
-// ClearDialog: 1 when the page's entry was found and its dialog window
-// cleared, else 0.
+// in the chain or is bound already. RecordDialog: the same for the dialog
+// window; ClearDialog: 1 when the page's entry was found and its dialog
+// window cleared, else 0. These two also reach an entry that left the chain
+// while held.
 int SrvChainBind(CServicesPage* page, HWND window);
 int SrvChainRecordDialog(CServicesPage* page, HWND dialog);
 int SrvChainClearDialog(CServicesPage* page);

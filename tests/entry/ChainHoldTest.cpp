@@ -91,17 +91,25 @@ TEST_F(ChainHold, AHeldPageRetiredMeanwhileIsHandedOverByItsLastHold)
     EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0))) << "a page made at its address must not meet it";
     EXPECT_EQ(nullptr, SrvChainHoldByWindow(Window(0))) << "its window's next message finds nothing";
     EXPECT_EQ(0, SrvChainBind(Page(0), Window(3)));
-    EXPECT_EQ(0, SrvChainClearDialog(Page(0))) << "no further task dialog for it";
     EXPECT_EQ(0, SrvChainRetire(Page(0), &destroy));
 
     // The task dialog open in the call still reaches the page.
     ASSERT_EQ(entry, SrvChainHoldByDialog(Window(10)));
     EXPECT_EQ(2, entry->holds);
+    EXPECT_EQ(nullptr, SrvChainLetGo(entry));
+    // And the task goes on to its next dialog.
+    EXPECT_EQ(1, SrvChainClearDialog(Page(0)));
+    EXPECT_EQ(nullptr, SrvChainHoldByDialog(Window(10))) << "the closed dialog no longer reaches it";
+    EXPECT_EQ(1, SrvChainRecordDialog(Page(0), Window(12)));
+    ASSERT_EQ(entry, SrvChainHoldByDialog(Window(12)));
+    EXPECT_EQ(1, SrvChainCount()) << "the page stays out of the chain";
+    EXPECT_EQ(nullptr, SrvChainFindByPage(Page(0)));
     EXPECT_EQ(nullptr, SrvChainLetGo(entry)) << "the call still holds it";
     EXPECT_EQ(1, SrvChainLeavingCount());
     EXPECT_EQ(Page(0), SrvChainLetGo(entry)) << "the last hold hands the page over";
     EXPECT_EQ(0, SrvChainLeavingCount());
-    EXPECT_EQ(nullptr, SrvChainHoldByDialog(Window(10)));
+    EXPECT_EQ(nullptr, SrvChainHoldByDialog(Window(12)));
+    EXPECT_EQ(0, SrvChainClearDialog(Page(0))) << "nor does its task, which is over";
     EXPECT_EQ(1, SrvChainCount());
 }
 

@@ -10,6 +10,7 @@
 #include "PrintedJobs.h"
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
+#include "StoredStream.h"
 #include "TestHost.h"
 #include "chain/SrvChain.h"
 #include "page/HostServicesPage.h"
@@ -31,21 +32,6 @@ DWORD WINAPI RecordStartDoc(HANDLE printer, DWORD level, LPBYTE info)
     const auto* document = reinterpret_cast<const DOC_INFO_1W*>(info);
     documentNames.push_back(level == 1 && document && document->pDocName ? document->pDocName : L"");
     return realStartDoc(printer, level, info);
-}
-
-// The bytes of a canned stream as the resource DLL stores them.
-std::vector<uint8_t> StoredStream(const wchar_t* dll, int id)
-{
-    HMODULE module = LoadLibraryExW(FileBesideProgram(dll).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    std::vector<uint8_t> bytes;
-    HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(RT_PRINTER_STREAM)) : nullptr;
-    if (found) {
-        const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
-        bytes.assign(data, data + SizeofResource(module, found));
-    }
-    if (module)
-        FreeLibrary(module);
-    return bytes;
 }
 
 // The clean task of the page ServicesInit creates, run on the test thread as

@@ -11,9 +11,11 @@
 #include <memory>
 
 #include "ImportPatch.h"
+#include "PrintedJobs.h"
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
+#include "StoredStream.h"
 #include "TestHost.h"
 #include "resources/ResourceIds.h"
 #include "tasks/PrinterTaskLock.h"
@@ -405,38 +407,114 @@ TEST_F(TwoSheets, EachSheetOnItsOwnThreadRunsItsOwnPage)
     }
 }
 
-// Runs the host's sheet on a thread of its own: the user starts the clean,
-// `meanwhile` runs while dialog 267 is open, then the user cancels the task,
-// which the dialog must still answer, and closes the sheet.
-void CancelTheCleanAfter(ServicesHost& host, const char* what, const std::function<void()>& meanwhile)
+// ---------------------------------------------------------------------------
+// Pages ended while their task runs.
+
+// Runs the host's sheet on a thread of its own: the user presses the page's
+// `button`, `meanwhile` runs while the task's first dialog (`title`) is open,
+// then the user answers that dialog and the ones after it as `goOn` says, and
+// closes the sheet once the task is over.
+void RunTheTaskAfter(ServicesHost& host, int button, const char* title, const char* what,
+                     const std::function<void()>& meanwhile,
+                     const std::function<void(ScriptedUser::Step& first, ScriptedUser& user)>& goOn)
 {
     int status = -1;
     UiThread ui([&] { status = host.Run(); });
     ScriptedUser user(ui.Id());
     const std::wstring sheet = host.SheetCaption();
-    user.Expect(sheet).PressOnPage(IDC_CLEAN_BUTTON);
-    user.Expect("Clean Print Cartridges").Call(what, meanwhile).CheckText(IDC_CLEAN, "C&lean").Press(IDCANCEL);
+    user.Expect(sheet).PressOnPage(button);
+    goOn(user.Expect(title).Call(what, meanwhile), user);
     user.BackTo(sheet).CloseSheet();
     ui.Start();
     EXPECT_TRUE(user.Finish(WAIT_MS)) << user.Log();
-    ASSERT_TRUE(ui.Join());
+    ASSERT_TRUE(ui.Join(WAIT_MS));
     EXPECT_EQ(0, status) << host.Problem();
 }
 
-// The host ends the page from another thread while the page's task shows
-// dialog 267: the dialog still answers, and the page goes when the task is over.
-TEST_F(TwoSheets, APageEndedWhileItsTaskDialogIsOpenLivesUntilTheTaskIsOver)
+const char CLEAN_TITLE[] = "Clean Print Cartridges";
+
+// The user starts the clean, `meanwhile` runs while dialog 267 is open, then
+// the user cancels the task, which the dialog must still answer.
+void CancelTheCleanAfter(ServicesHost& host, const char* what, const std::function<void()>& meanwhile)
 {
+    RunTheTaskAfter(host, IDC_CLEAN_BUTTON, CLEAN_TITLE, what, meanwhile, [](ScriptedUser::Step& intro, ScriptedUser&) {
+        intro.CheckText(IDC_CLEAN, "C&lean").Press(IDCANCEL);
+    });
+}
+
+// The host ends the page while the task's first dialog is open, and the user
+// goes on: the task runs to its end on the ended page, every job it prints is
+// whole, no failure is told, and the page goes when the task is over.
+class EndedPage : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.Load()) << host.Problem(); }
+
+    std::function<void()> EndThePage()
+    {
+        return [this] {
+            ended = host.DeInit();
+            releasedWhileOpen = host.Settings().ReleaseCalls();
+        };
+    }
+
+    void ExpectEndedUnderTheTaskAndDestroyedAfter()
+    {
+        EXPECT_TRUE(ended) << "ServicesDeInit found the page";
+        EXPECT_EQ(0, releasedWhileOpen) << "the page was not destroyed under its task";
+        EXPECT_EQ(1, host.Settings().ReleaseCalls()) << "destroyed once, after the task";
+        EXPECT_EQ(0, host.Settings().References());
+    }
+
+    // The jobs after the first dialog come from the renderer or the spooler,
+    // which take their time on a loaded machine.
+    static constexpr DWORD AFTER_JOBS_MS = 60000;
+
+    ServicesHost host{TestHostOptions()};
+    PrintedJobs jobs;
     BOOL ended = FALSE;
     LONG releasedWhileOpen = -1;
-    CancelTheCleanAfter(first, "ServicesDeInit", [&] {
-        ended = first.DeInit();
-        releasedWhileOpen = first.Settings().ReleaseCalls();
-    });
-    EXPECT_TRUE(ended) << "ServicesDeInit found the page";
-    EXPECT_EQ(0, releasedWhileOpen) << "the page was not destroyed under its task";
-    EXPECT_EQ(1, first.Settings().ReleaseCalls()) << "destroyed once, after the task";
-    EXPECT_EQ(0, first.Settings().References());
+};
+
+// Ended from the host's other thread while dialog 267 is open, the page still
+// answers the dialog's Cancel.
+TEST_F(EndedPage, LivesUntilItsCancelledTaskIsOver)
+{
+    CancelTheCleanAfter(host, "ServicesDeInit", EndThePage());
+    ExpectEndedUnderTheTaskAndDestroyedAfter();
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
+TEST_F(EndedPage, StillCleansAndPrimesWhenTheUserGoesOn)
+{
+    RunTheTaskAfter(host, IDC_CLEAN_BUTTON, CLEAN_TITLE, "ServicesDeInit", EndThePage(),
+                    [](ScriptedUser::Step& intro, ScriptedUser& user) {
+                        intro.Press(IDC_CLEAN);
+                        user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).CheckText(IDC_PRIME, "P&rime").Press(IDC_PRIME);
+                    });
+    ExpectEndedUnderTheTaskAndDestroyedAfter();
+    const auto printed = jobs.Since();
+    ASSERT_EQ(2u, printed.size()) << "the clean, then the prime";
+    EXPECT_EQ(StoredStream(L"svcres.dll", IDR_STREAM_CLEAN), printed[0]) << "stream 277 byte for byte";
+    EXPECT_EQ(StoredStream(L"svcres.dll", IDR_STREAM_PRIME), printed[1]) << "stream 294 byte for byte";
+}
+
+TEST_F(EndedPage, StillAlignsWhenTheUserGoesOn)
+{
+    RunTheTaskAfter(host, IDC_ALIGN_BUTTON, "Align  Print Cartridges", "ServicesDeInit", EndThePage(),
+                    [](ScriptedUser::Step& intro, ScriptedUser& user) {
+                        intro.Press(IDC_ALIGN);
+                        user.Expect("Align Print Cartridges", AFTER_JOBS_MS)
+                            .Press(IDC_SET_A_FIRST + 3)
+                            .Press(IDC_SET_B_FIRST + 8)
+                            .Press(IDC_SET_C_FIRST + 5)
+                            .Press(IDC_CONTINUE);
+                        user.Expect("Align  Print Cartridges", AFTER_JOBS_MS).Press(IDC_DONE);
+                    });
+    ExpectEndedUnderTheTaskAndDestroyedAfter();
+    const auto printed = jobs.Since();
+    ASSERT_EQ(3u, printed.size()) << "the pattern page, the values and the check page";
+    for (const auto& job : printed)
+        EXPECT_FALSE(job.empty());
 }
 
 // ---------------------------------------------------------------------------
