@@ -5,7 +5,7 @@
 // driver directory and must not leave it or reach anything but a file in it:
 // a subfolder ("help\svc") and dots inside a name ("svc..v2") are fine; an
 // absolute path, a drive, a leading separator, a UNC or device path, a device
-// name ("nul", "com1.txt", "lpt²") or an alternate data stream (':') are
+// name ("nul", "com1.txt", "lpt0", "lpt²") or an alternate data stream (':') are
 // refused, and so is a path part that is empty, made only of dots ("..",
 // "...") or ends with a dot or a space: Windows drops those from the end of a
 // part, so such a name would stand for another file or folder.
@@ -31,17 +31,17 @@ bool IsSeparator(Char c)
     return c == Char('\\') || c == Char('/');
 }
 
-// The digits that make COM and LPT a device: 1 to 9, and the superscripts
-// one, two and three, which Windows reserves as well.
+// The digits that make COM and LPT a device: 0 to 9, and the superscripts
+// one, two and three, all reserved names in Windows' own list.
 template <typename Char>
 bool IsDeviceDigit(Char c)
 {
     const unsigned code = Code(c);
-    return (code >= '1' && code <= '9') || code == 0xB9 || code == 0xB2 || code == 0xB3;
+    return (code >= '0' && code <= '9') || code == 0xB9 || code == 0xB2 || code == 0xB3;
 }
 
 // Whether the part [begin, end) names a device wherever it stands: CON, PRN,
-// AUX, NUL, COM1..COM9, LPT1..LPT9 (and with a superscript digit), also with
+// AUX, NUL, COM0..COM9, LPT0..LPT9 (and with a superscript digit), also with
 // an extension or trailing blanks.
 template <typename Char>
 bool IsDeviceName(const Char* begin, const Char* end)

@@ -270,6 +270,7 @@ TEST_F(ContextHelp, WithoutAUsableHelpFileSettingNothingIsAsked)
         {"a drive", "C:svchelp"},
         {"an alternate data stream", "svchelp:x"},
         {"a device", "nul"},
+        {"a device numbered 0", "lpt0"},
         {"a parent directory", "..\\svchelp"},
         {"a path out of the driver directory", "help\\..\\..\\svchelp"},
     };

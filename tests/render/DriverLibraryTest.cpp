@@ -116,7 +116,7 @@ TEST(DriverLibrary, LoadsFilesFromInsideTheDriverDirectoryOnly)
          {L"..\\3\\refscp.dll", L"sub\\..\\..\\refscp.dll", L"sub/../../refscp.dll", L"C:refscp.dll",
           L"C:\\windows\\refscp.dll", L"\\refscp.dll", L"/refscp.dll", L"\\\\server\\share\\refscp.dll",
           L"\\\\?\\C:\\refscp.dll", L"\\\\.\\refscp.dll", L"refscp.dll:stream", L"sub\\\\refscp.dll", L"sub\\", L"nul",
-          L"NUL.dll", L"com1.dll", L"sub\\lpt9 .dll", L"aux", L"",
+          L"NUL.dll", L"com1.dll", L"sub\\lpt9 .dll", L"aux", L"", L"com0.dll", L"LPT0", L"sub\\Lpt0 .chm",
           // Superscript digits make devices too; Windows drops a final dot or
           // space of a part, and makes "..." of "..".
           L"com\u00B9.dll", L"LPT\u00B2", L"sub\\lpt\u00B3.chm", L"...\\refscp.dll", L".\\refscp.dll", L"...",
@@ -185,7 +185,7 @@ TEST(DriverLibrary, ASubfolderOrDotsInsideANameStayInTheDriverDirectory)
 {
     OpenedPrinter printer;
     for (const wchar_t* name : {L"help\\svcscp.dll", L"help/svcscp.dll", L"svc..v2.dll", L"con2.dll", L"com\u00B4.dll",
-                                L"help.v2\\svcscp.dll"}) {
+                                L"com10.dll", L"help.v2\\svcscp.dll"}) {
         DriverFileCopy copy(printer.Get(), name);
         ASSERT_TRUE(copy.Made()) << name;
         HMODULE module = nullptr;
