@@ -33,7 +33,8 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
       hostObject(0),
       alignParts(&CANNED_ALIGN),
       cleanParts(&CANNED_CLEAN_PARTS),
-      printedBeforeFailure(0)
+      printedBeforeFailure(0),
+      driverTexts(DriverTexts::NotLookedAt)
 {
     // Without usable resources the page stays empty; IsPageValid rejects it.
     if (!hostResources || IsBadReadPtr(hostResources, sizeof(CResourceModule)) || !hostResources->IsValid())

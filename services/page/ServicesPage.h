@@ -12,6 +12,13 @@ class CResourceModule;
 struct PrinterState;
 struct TaskParts;
 
+// Whether the resource DLL translates any of the module's own texts.
+enum class DriverTexts : int {
+    NotLookedAt,  // until the first own text is needed
+    Some,         // it has a string of its own among ids 1000 to 1099
+    None,         // it has none: every own text is the module's English
+};
+
 // What a task dialog's template is like in the resource DLL.
 enum class TemplateCheck : int {
     Whole,    // there, and readable whole within its resource
@@ -101,6 +108,9 @@ public:
     // The module's string that says what the running task had printed when
     // it failed; 0 while nothing was.
     UINT printedBeforeFailure;
+    // Looked at once per page, so that a resource DLL without translations
+    // is said once in the trace, not at every text.
+    DriverTexts driverTexts;
 
     // Records a failure of the running task; the first one is kept.
     void NoteFailure(FailureKind kind, DWORD code, const wchar_t* detail = nullptr)

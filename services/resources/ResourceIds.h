@@ -28,7 +28,10 @@
 
 /* Strings (the module itself): what the page tells the user when a task
    fails or the printer is not ready. %1 is the printer's name, the
-   renderer's DLL or the resource's id; %2 a number of documents. */
+   renderer's DLL or the resource's id; %2 a number of documents. A
+   driver's resource DLL may translate them under the same ids. */
+#define IDS_OWN_FIRST         1000
+#define IDS_OWN_LAST          1099
 #define IDS_FAILED_ALIGN      1001
 #define IDS_FAILED_CLEAN      1002
 #define IDS_FAILED_PRIME      1003

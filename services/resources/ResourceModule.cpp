@@ -258,3 +258,22 @@ int CResourceModule::LoadResString(UINT id, wchar_t* buffer, int capacity)
         return 0;
     }
 }
+
+bool CResourceModule::HasStringBetween(UINT first, UINT last)
+{
+    // A look, not a step that failed: the strings it lacks leave no last error.
+    const DWORD error = GetLastError();
+    bool found = false;
+    try {
+        if (EnsureLoaded()) {
+            // Two characters of room: a string that is there copies at least one.
+            wchar_t probe[2];
+            for (UINT id = first; id <= last && !found; ++id)
+                found = LoadStringW(module, id, probe, 2) > 0;
+        }
+    } catch (...) {
+        found = false;
+    }
+    SetLastError(error);
+    return found;
+}

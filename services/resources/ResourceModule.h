@@ -32,6 +32,10 @@ public:
     // The locked bytes of a resource of a numeric type, and their size when asked.
     const void* LoadCustomResource(int id, int type, DWORD* size = nullptr);
     int LoadResString(UINT id, wchar_t* buffer, int capacity);
+    // Whether the DLL has a string of its own among the ids first to last,
+    // in any language; asks without a trace line for those it lacks, and
+    // leaves the last error as it was.
+    bool HasStringBetween(UINT first, UINT last);
 
     DWORD size;
     const wchar_t* path;

@@ -12,12 +12,23 @@ constexpr int TEXT_CHARS = 512;
 }  // namespace
 
 // The driver's translation of the text, in the resource DLL under the same
-// id, when it has one whose inserts are those of the module's English.
+// id, when it has one whose inserts are those of the module's English. A DLL
+// that translates some of the texts and lacks this one says so in the trace.
 std::wstring CServicesPage::OwnText(UINT id)
 {
     std::wstring english = ModuleString(instance, id);
+    if (!resources)
+        return english;
+    if (driverTexts == DriverTexts::NotLookedAt) {
+        driverTexts = resources->HasStringBetween(IDS_OWN_FIRST, IDS_OWN_LAST) ? DriverTexts::Some : DriverTexts::None;
+        if (driverTexts == DriverTexts::None)
+            Trace(L"the resource DLL has none of the module's own texts (strings %u to %u): they are in English",
+                  IDS_OWN_FIRST, IDS_OWN_LAST);
+    }
+    if (driverTexts == DriverTexts::None)
+        return english;
     wchar_t translated[TEXT_CHARS] = {};
-    const int count = resources ? resources->LoadResString(id, translated, TEXT_CHARS) : 0;
+    const int count = resources->LoadResString(id, translated, TEXT_CHARS);
     if (count <= 0)
         return english;
     std::wstring text(translated, static_cast<size_t>(count));

@@ -51,6 +51,7 @@ struct TextCase {
     const wchar_t* paused;  // %1 stands for the printer's name
     const wchar_t* ask;
     const wchar_t* button;
+    size_t untranslatedLines;  // trace lines saying the DLL has none of the texts
 };
 
 void PrintTo(const TextCase& c, std::ostream* out)
@@ -113,6 +114,10 @@ TEST_P(OwnTexts, AreTakenFromTheDriverWhenSound)
     DestroyWindow(owner);
     EXPECT_TRUE(faults.Jobs().empty());
     EXPECT_TRUE(trace.Containing(L"of the resource DLL is not used").empty()) << trace.Listing();
+    // A DLL without translations is said once, not for every text the message takes.
+    EXPECT_EQ(c.untranslatedLines, trace.Containing(L"the resource DLL has none of the module's own texts").size())
+        << trace.Listing();
+    EXPECT_TRUE(trace.Containing(L"the resource DLL has no string 10").empty()) << trace.Listing();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Translated", L"svcres.dll", L"Orvel 310C Series Inkline Services",
                  L"Der Drucker \"%1\" ist angehalten. Der Wartungsauftrag würde in der Warteschlange warten, bis der "
                  L"Druck fortgesetzt wird.",
-                 L"Den Wartungsauftrag trotzdem senden?", L"&Trotzdem senden"},
+                 L"Den Wartungsauftrag trotzdem senden?", L"&Trotzdem senden", 0},
         // partsres.dll translates none, and has no caption of its own.
-        TextCase{"NotTranslated", L"partsres.dll", L"Printer Services", ENGLISH_PAUSED, ENGLISH_ASK, L"&Send anyway"}),
+        TextCase{"NotTranslated", L"partsres.dll", L"Printer Services", ENGLISH_PAUSED, ENGLISH_ASK, L"&Send anyway",
+                 1}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 // badres.dll translates two texts of a failure message with inserts that are

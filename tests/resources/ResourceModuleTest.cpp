@@ -275,6 +275,25 @@ TEST_F(ResourceModuleTest, MissingStringGivesZeroAndAnEmptyBuffer)
     EXPECT_EQ(L'\0', buffer[0]);
 }
 
+TEST_F(ResourceModuleTest, HasStringBetweenLooksForAnyStringOfTheRange)
+{
+    const struct {
+        UINT first;
+        UINT last;
+        bool found;
+    } cases[] = {{TEST_STRING_70, TEST_STRING_70, true},
+                 {0, TEST_STRING_70, true},
+                 {TEST_STRING_1, 200, true},
+                 {12, 200, false},  // past the strings of the DLL
+                 {0, TEST_STRING_70 - 1, false},
+                 {TEST_STRING_1 + 1, TEST_STRING_1, false}};
+    for (const auto& c : cases) {
+        SetLastError(0xC0FFEE);
+        EXPECT_EQ(c.found, copy.HasStringBetween(c.first, c.last)) << c.first << " to " << c.last;
+        EXPECT_EQ(0xC0FFEEu, GetLastError()) << "a look leaves the last error";
+    }
+}
+
 TEST_F(ResourceModuleTest, LoadPrinterStreamGivesTheBytesAndTheirSize)
 {
     DWORD size = 0xDEADBEEF;
