@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <winspool.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "DisplayCheck.h"
 #include "HostCommandLine.h"
 #include "LoadProblems.h"
+#include "ProgramOutput.h"
 #include "ServicesHost.h"
 
 namespace {
@@ -42,7 +42,7 @@ DWORD PrinterOpenError(const std::wstring& name)
 
 int Fail(const std::wstring& problem, int status)
 {
-    std::fwprintf(stderr, L"serviceshost: %ls\n", problem.c_str());
+    WriteErrorOutput(L"serviceshost: " + problem + L"\n");
     return status;
 }
 
@@ -52,11 +52,11 @@ int main()
 {
     const HostCommandLine line = ParseHostCommandLine(Arguments());
     if (line.showUsage) {
-        std::fputws(HOST_USAGE, stdout);
+        WriteOutput(HOST_USAGE);
         return 0;
     }
     if (!line.error.empty()) {
-        std::fwprintf(stderr, L"serviceshost: %ls\n\n%ls", line.error.c_str(), HOST_USAGE);
+        WriteErrorOutput(L"serviceshost: " + line.error + L"\n\n" + HOST_USAGE);
         return 1;
     }
     ServicesHost host(line.options);

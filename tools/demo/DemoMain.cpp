@@ -2,10 +2,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstdio>
+#include <string>
 
 #include "DemoOptions.h"
 #include "DemoRun.h"
+#include "ProgramOutput.h"
 
 // A narrow main that reads the wide command line itself: the mingw-w64
 // run-time of the ARM64 build (Zig 0.11) has no wide entry point (-municode).
@@ -14,13 +15,14 @@ int main()
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv) {
-        std::fwprintf(stderr, L"servicesdemo: cannot read the command line (error %lu)\n", GetLastError());
+        WriteErrorOutput(L"servicesdemo: cannot read the command line (error " + std::to_wstring(GetLastError()) +
+                         L")\n");
         return 1;
     }
     const DemoOptions options = ParseDemoOptions(argc, argv);
     LocalFree(argv);
     if (!options.error.empty()) {
-        std::fwprintf(stderr, L"servicesdemo: %ls\n\n%ls", options.error.c_str(), DEMO_USAGE);
+        WriteErrorOutput(L"servicesdemo: " + options.error + L"\n\n" + DEMO_USAGE);
         return 1;
     }
     return RunDemo(options);

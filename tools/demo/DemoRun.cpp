@@ -1,7 +1,6 @@
 #include "DemoRun.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "DemoScript.h"
@@ -9,6 +8,7 @@
 #include "DocumentNames.h"
 #include "Photographer.h"
 #include "PrinterValues.h"
+#include "ProgramOutput.h"
 #include "RunRecord.h"
 #include "ScriptedUser.h"
 #include "ServicesHost.h"
@@ -21,6 +21,14 @@ namespace {
 constexpr DWORD SCRIPT_MS = 120000;
 constexpr DWORD SHEET_CLOSE_MS = 30000;
 
+#if defined(__aarch64__)
+const wchar_t ARCHITECTURE[] = L"arm64";
+#elif defined(_WIN64)
+const wchar_t ARCHITECTURE[] = L"x64";
+#else
+const wchar_t ARCHITECTURE[] = L"x86";
+#endif
+
 const wchar_t Y_ALIGNMENT[] = L"Y Alignment";
 // The reference renderer keeps the correction it applies here (its data DLL
 // names the value); a demo starts from a printer that was never aligned.
@@ -28,8 +36,7 @@ const wchar_t RENDERER_ALIGNMENT[] = L"RefScp Alignment";
 
 void Say(const std::wstring& line)
 {
-    std::wprintf(L"demo: %ls\n", line.c_str());
-    std::fflush(stdout);
+    WriteOutput(L"demo: " + line + L"\n");
 }
 
 bool SaveText(const std::wstring& path, const std::string& text)
@@ -79,7 +86,7 @@ int RunDemo(const DemoOptions& options)
             {L"choice", std::wstring(1, choice.set), std::to_wstring(choice.pattern), std::to_wstring(choice.Value())});
 
     // The module loads into this process, so it is of this program's architecture.
-    record.Add({L"architecture", sizeof(void*) == 8 ? L"x64" : L"x86"});
+    record.Add({L"architecture", ARCHITECTURE});
     const ServicesHostOptions hostOptions = TestHostOptions();
     record.Add({L"printer", hostOptions.printerName});
     if (!StartUnaligned(hostOptions.printerName)) {

@@ -2,9 +2,10 @@
 
 #include <winspool.h>
 
-#include <cstdio>
+#include <string>
 
 #include "ImportPatch.h"
+#include "ProgramOutput.h"
 
 DocumentNames* DocumentNames::current = nullptr;
 
@@ -48,11 +49,11 @@ DWORD WINAPI DocumentNames::StartDoc(HANDLE printer, DWORD level, BYTE* info)
         EnterCriticalSection(&self->guard);
         self->names.push_back(name);
         LeaveCriticalSection(&self->guard);
-        std::wprintf(L"demo: the page starts the job \"%ls\"\n", name.c_str());
+        WriteOutput(L"demo: the page starts the job \"" + name + L"\"\n");
     } else {
-        std::wprintf(L"demo: the page could not start the job \"%ls\" (error %lu)\n", name.c_str(), error);
+        WriteOutput(L"demo: the page could not start the job \"" + name + L"\" (error " + std::to_wstring(error) +
+                    L")\n");
     }
-    std::fflush(stdout);
     SetLastError(error);
     return job;
 }

@@ -1,8 +1,9 @@
 #include "Photographer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
+#include "ProgramOutput.h"
 #include "WindowBitmap.h"
 
 Photographer* Photographer::current = nullptr;
@@ -87,12 +88,9 @@ void Photographer::OnClick(HWND button)
     photo.name = namer(window, sequence);
     photo.file = folder + L"\\" + photo.name + L".bmp";
     SaveWindowBitmap(window, photo.file, &photo.problem);
-    if (photo.problem.empty())
-        std::wprintf(L"demo: \"%ls\" is on the screen; photographed as %ls\n", photo.title.c_str(), photo.name.c_str());
-    else
-        std::wprintf(L"demo: \"%ls\" is on the screen; its photo failed: %ls\n", photo.title.c_str(),
-                     photo.problem.c_str());
-    std::fflush(stdout);
+    WriteOutput(L"demo: \"" + photo.title + L"\" is on the screen; " +
+                (photo.problem.empty() ? L"photographed as " + photo.name : L"its photo failed: " + photo.problem) +
+                L"\n");
     EnterCriticalSection(&guard);
     photos.push_back(photo);
     LeaveCriticalSection(&guard);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "MessageGallery.h"
+#include "ProgramOutput.h"
 #include "ReadyFile.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
@@ -79,7 +80,7 @@ static int Run(int argc, wchar_t** argv)
 {
     if (argc == 2 && std::wstring(argv[1]) == L"--messages") {
         for (const wchar_t* name : ModuleMessageNames())
-            wprintf(L"%ls\n", name);
+            WriteOutput(std::wstring(name) + L"\n");
         return 0;
     }
     if (argc == 5 && std::wstring(argv[1]) == L"message")
