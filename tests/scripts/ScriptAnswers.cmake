@@ -34,13 +34,13 @@ function(expect_answer name status stream text)
   endif()
 endfunction()
 
-set(scripts bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test wine-test-run)
+set(scripts bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test wine-test-run windows-path)
 foreach(script ${scripts})
   set(path ${ROOT}/scripts/${script})
   expect_answer(${script}-help 0 stdout "Usage: scripts/${script}" ${path} --help)
   expect_answer(${script}-h 0 stdout "Usage: scripts/${script}" ${path} -h)
 endforeach()
-foreach(script bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test)
+foreach(script bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test windows-path)
   expect_answer(${script}-unknown 1 stderr "${script}: unknown option --bogus\n" ${ROOT}/scripts/${script} --bogus)
 endforeach()
 expect_answer(wine-test-run-unknown 1 stderr "wine-test-run: the first argument names the test program, not --bogus"
@@ -52,6 +52,18 @@ expect_answer(wine-test-run-unprepared-prefix 1 stderr
               "wine-test-run: ${builds}/wineprefix is not a prefix that scripts/prepare-prefix made"
               ${CMAKE_COMMAND} -E env WINEPREFIX=${builds}/wineprefix SERVICES_WINE=wine
               ${ROOT}/scripts/wine-test-run x.exe)
+# A host path as the programs of a prefix reach it: through Z:, or in the arm64
+# Wine through the drive of its outermost folder.
+file(MAKE_DIRECTORY ${WORK}/arm64-prefix/dosdevices)
+file(CREATE_LINK /outer ${WORK}/arm64-prefix/dosdevices/x: SYMBOLIC)
+expect_answer(windows-path-z 0 stdout "Z:\\outer\\jobs\\a b\n"
+              ${CMAKE_COMMAND} -E env --unset=SERVICES_WINE_ARCH ${ROOT}/scripts/windows-path "/outer/jobs/a b")
+expect_answer(windows-path-arm64 0 stdout "x:\\jobs\\a b\n"
+              ${CMAKE_COMMAND} -E env SERVICES_WINE_ARCH=arm64 WINEPREFIX=${WORK}/arm64-prefix
+              ${ROOT}/scripts/windows-path "/outer/jobs/a b")
+expect_answer(windows-path-arm64-no-drive 1 stderr "windows-path: no drive of ${WORK}/arm64-prefix maps /elsewhere"
+              ${CMAKE_COMMAND} -E env SERVICES_WINE_ARCH=arm64 WINEPREFIX=${WORK}/arm64-prefix
+              ${ROOT}/scripts/windows-path /elsewhere/jobs)
 expect_answer(wine-env-help 0 stdout "Usage: . scripts/wine-env BUILD_DIR [wow64]"
               bash -c ". ${ROOT}/scripts/wine-env --help")
 expect_answer(wine-env-unknown 1 stderr "wine-env: usage: . scripts/wine-env BUILD_DIR [wow64]"
@@ -97,7 +109,7 @@ expect_answer(demo-out-under-file 1 stderr "demo: --out ${WORK}/a-file/demo cann
 expect_answer(demo-choose-missing 1 stderr "demo: --choose needs one pattern of each set" ${ROOT}/scripts/demo --choose)
 expect_answer(demo-choose-wrong 1 stderr "demo: --choose takes one pattern of each set, such as A4,B9,C6 (A1..A11, B1..B11, C1..C11), not A4,A9,C6"
               ${ROOT}/scripts/demo --choose A4,A9,C6)
-expect_answer(demo-arch-wrong 1 stderr "demo: --arch takes x86 or x64, not ia64" ${ROOT}/scripts/demo --arch ia64)
+expect_answer(demo-arch-wrong 1 stderr "demo: --arch takes x86, x64 or arm64, not ia64" ${ROOT}/scripts/demo --arch ia64)
 expect_answer(demo-word 1 stderr "demo: unknown argument now" ${ROOT}/scripts/demo now)
 
 if(EXISTS ${builds})
