@@ -23,11 +23,13 @@ int CServicesPage::RunAlignTask(HWND owner)
         // repeats the choice against the same page.
         if (AlignmentJob() != 1)
             return TASK_FAILED;
+        // From here on a failure message says what was printed before it,
+        // also when a dialog after a job cannot be shown.
+        printedBeforeFailure = IDS_UNSHOWN_AFTER_PATTERN;
         for (;;) {
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk));
             if (EndsTask(result))
                 return result;
-            // From here on a failure message says what was printed before it.
             printedBeforeFailure = IDS_FAILED_VALUES;
             if (SelectionsJob() != 1)
                 return TASK_FAILED;
@@ -35,7 +37,8 @@ int CServicesPage::RunAlignTask(HWND owner)
             if (AccuracyJob() != 1)
                 return TASK_FAILED;
             // The jobs are done: whatever the result dialog answers is the task's result.
-            result = RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk);
+            printedBeforeFailure = IDS_UNSHOWN_AFTER_CHECK;
+            result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk));
             if (result != IDC_ALIGN)
                 return result;
         }

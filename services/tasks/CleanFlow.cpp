@@ -22,10 +22,14 @@ int CServicesPage::RunCleanTask(HWND owner)
                 return result;
             if (!CleanJob())
                 return TASK_FAILED;
-            // The clean is printed: the result dialog's answer is the task's result.
-            result = RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk);
+            // The clean is printed: the result dialog's answer is the task's
+            // result, and a result dialog that cannot be shown is told as such.
+            printedBeforeFailure = IDS_UNSHOWN_AFTER_CLEAN;
+            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
             if (result == IDC_DONE || EndsTask(result))
                 return result;
+            // The dialog was shown: a later step's failure is told as its own.
+            printedBeforeFailure = 0;
             // With priming switched off, the result dialog's other button offers another clean.
             if (result == IDC_CONTINUE && primeEnabled == 0)
                 continue;

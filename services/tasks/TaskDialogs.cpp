@@ -50,7 +50,11 @@ int CServicesPage::RunTaskDialog(HWND owner, int templateId, DLGPROC procedure)
         if (procedure && dialogTemplate) {
             // The new dialog records itself in the page's entry at WM_INITDIALOG.
             if (!SrvChainClearDialog(this)) {
-                Trace(L"dialog %d not shown: the page has no chain entry", templateId);
+                // No entry, or the chain lock could not be had (the chain's
+                // trace line says which). The chain keeps the caller's last
+                // error, which says nothing about this failure.
+                Trace(L"dialog %d not shown: the page's chain entry cannot be reached", templateId);
+                SetLastError(ERROR_INVALID_PARAMETER);
                 result = TASK_FAILED;
             } else {
                 const CPictureTemplate shown(dialogTemplate, size);

@@ -23,11 +23,11 @@ INT_PTR CALLBACK CleanResultThunk(HWND dialog, UINT message, WPARAM wParam, LPAR
 // for the call (give it back through a CPageHold), or null.
 SrvChainEntry* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What a task makes of the result of a dialog that decides whether something
-// is printed or sent (264, 265, 267). A dialog the system could not create
-// (-1) was never seen by the user, so its result is no go-ahead: the step
-// failed. For the selection dialog it matters most, since its WM_INITDIALOG
-// never ran and the values were never set.
+// What a task makes of a dialog's result. A dialog the system could not
+// create (-1) was never seen by the user, so its result is no answer: the
+// step failed. Before a job (264, 265, 267) that means no go-ahead, for the
+// selection dialog above all, since its WM_INITDIALOG never ran and the
+// values were never set; after one (266, 288) the user is told what printed.
 inline int ShownDialogResult(int result)
 {
     return result == -1 ? TASK_FAILED : result;
