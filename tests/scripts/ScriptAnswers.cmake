@@ -99,6 +99,22 @@ expect_answer(gallery-no-build 1 stderr "gallery: there is no build in ${builds}
 expect_answer(screenshot-not-png 1 stderr "screenshot-page: the picture's name ends in .png, not: page.jpg"
               ${ROOT}/scripts/screenshot-page page.jpg)
 
+# A configuration that another run holds (its lock taken, here by flock as a
+# run takes it) is refused, naming that run, before anything is set up,
+# built or emptied: the other run's files stay as they are.
+set(held ${WORK}/held)
+set(holder "the run of scripts/test in process 4321 (since 08:00:00 UTC, log ${held}/x86/test-x86.log)")
+file(WRITE ${held}/x86/test-x86.lock "${holder}\n")
+file(WRITE ${held}/x86/jobs/tests/job-1.prn "a job of the run going\n")
+expect_answer(test-config-in-use 1 stderr "test: x86 is in use by ${holder}; let it end (or stop it), then run again\n"
+              ${CMAKE_COMMAND} -E env SERVICES_BUILD_DIR=${held}
+              flock ${held}/x86/test-x86.lock ${ROOT}/scripts/test --config x86 -R ResourceModule)
+file(GLOB_RECURSE held_files RELATIVE ${held} ${held}/*)
+file(READ ${held}/x86/test-x86.lock held_lock)
+if(NOT held_files STREQUAL "x86/jobs/tests/job-1.prn;x86/test-x86.lock" OR NOT held_lock STREQUAL "${holder}\n")
+  list(APPEND failures "\ntest-config-in-use: the held configuration's folder changed: ${held_files}, lock \"${held_lock}\"")
+endif()
+
 file(WRITE ${WORK}/a-file "not a folder\n")
 expect_answer(demo-out-missing 1 stderr "demo: --out needs the folder to write into\n" ${ROOT}/scripts/demo --out)
 expect_answer(demo-out-empty 1 stderr "demo: --out needs the folder to write into\n" ${ROOT}/scripts/demo --out "")
