@@ -45,6 +45,12 @@ DWORD WINAPI DocumentNames::Record(HANDLE printer, DWORD level, LPBYTE info)
     return realStartDoc(printer, level, info);
 }
 
+HWND CreateOwnerWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
 bool ResetAlignmentData(const std::wstring& printer)
 {
     HANDLE handle = nullptr;

@@ -12,9 +12,9 @@
 #include "chain/SrvChain.h"
 #include "resources/ResourceModule.h"
 
-// What the alignment and PML flow tests share: a real page on the virtual
-// printer, the names the jobs were given, the printer data the flow writes,
-// and the commands of a job in the printer's language.
+// What the flow tests share: a real page on the virtual printer, a window to
+// own its dialogs, the names the jobs were given, the printer data the flow
+// writes, and the commands of a job in the printer's language.
 
 // A page of class Page for the virtual printer, built from the host's records
 // as ServicesInit builds it (the resource DLL beside the test, the module's
@@ -72,6 +72,10 @@ private:
     ImportPatch patch;
     std::vector<std::wstring> names;
 };
+
+// A top-level window in place of the property sheet, to own the task dialogs
+// a test opens; its caller destroys it.
+HWND CreateOwnerWindow();
 
 // Printer data values of the virtual printer.
 constexpr DWORD Y_ALIGNMENT_UNTOUCHED = 0x5A5A5A5A;

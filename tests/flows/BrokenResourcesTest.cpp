@@ -27,8 +27,7 @@ void ClickBothTasks(CHostServicesPage* page, ScriptedUser& user)
 {
     DocumentNames names;
     PrintedJobs jobs;
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
     EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));

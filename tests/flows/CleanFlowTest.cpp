@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AlignFlowSupport.h"
 #include "ImportPatch.h"
 #include "PrintedJobs.h"
 #include "ProgramFolder.h"
@@ -43,8 +44,7 @@ protected:
         ASSERT_TRUE(namePatch.Applied()) << "the test program imports StartDocPrinterW";
         realStartDoc = namePatch.Original<decltype(realStartDoc)>();
         documentNames.clear();
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
 

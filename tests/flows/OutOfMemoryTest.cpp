@@ -19,8 +19,7 @@ TEST(OutOfMemory, LineBuffersThatCannotBeHadAreToldAndTheJobIsAborted)
 {
     PrinterPage<CHostServicesPage> page(L"svcres.dll");
     ASSERT_TRUE(page.Ready());
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     SpoolerFaults spooler;  // no fault: watches the job
     ASSERT_TRUE(spooler.Applied());

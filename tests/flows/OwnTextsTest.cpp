@@ -94,8 +94,7 @@ TEST_P(OwnTexts, AreTakenFromTheDriverWhenSound)
     faults.AnswerPrinterState(PRINTER_STATUS_PAUSED, 0, 0);
     TraceCapture trace(GetModuleHandleW(nullptr));
     ASSERT_TRUE(trace.Applied());
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     std::wstring paused = c.paused;
     paused.replace(paused.find(L"%1"), 2, page.PrinterName());
@@ -141,8 +140,7 @@ TEST(OwnTextsBadlyTranslated, AreTheModulesEnglish)
     ASSERT_TRUE(page.Ready());
     TraceCapture trace(GetModuleHandleW(nullptr));
     ASSERT_TRUE(trace.Applied());
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     {
         ThreadLanguage german(GERMAN);

@@ -61,8 +61,7 @@ protected:
         ASSERT_TRUE(faults.Applied());
         ASSERT_TRUE(faults.StateApplied()) << "the test program imports GetPrinterW through the module's code";
         ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
     void TearDown() override { DestroyWindow(owner); }
@@ -360,8 +359,7 @@ TEST(PrinterStateInTheSpooler, WorkOfflineIsToldAndCancelSendsNothing)
         EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_LEVEL), GetLastError());
     }
 
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     DocumentNames names;
     PrintedJobs printed;

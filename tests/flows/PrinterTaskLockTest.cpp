@@ -136,8 +136,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(page.Ready());
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
     void TearDown() override { DestroyWindow(owner); }

@@ -82,8 +82,7 @@ protected:
         ASSERT_TRUE(page.Ready());
         ASSERT_TRUE(faults.Applied()) << "the test program imports the spooler calls the module makes";
         ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
     void TearDown() override { DestroyWindow(owner); }

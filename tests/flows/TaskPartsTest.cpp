@@ -119,8 +119,7 @@ protected:
         ASSERT_TRUE(page.Ready());
         ASSERT_TRUE(faults.Applied());
         ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
         page.Settings().Set("ScpDllName", GetParam().scpDll);
     }
@@ -228,8 +227,7 @@ TEST(TaskPartsOfThePrime, AreCheckedWhenThePrimeIsAskedFor)
     ASSERT_TRUE(page.Ready());
     SpoolerFaults faults;
     ASSERT_TRUE(faults.Applied());
-    HWND owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
     ScriptedUser user;
     user.Expect("Clean Print Cartridges").Press(IDC_CLEAN);

@@ -165,8 +165,7 @@ protected:
         ASSERT_TRUE(page.Ready());
         ASSERT_TRUE(names.Applied());
         ASSERT_TRUE(ResetAlignmentData(page.PrinterName()));
-        owner = CreateWindowExW(0, L"STATIC", L"Services page", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+        owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
     void TearDown() override { DestroyWindow(owner); }
