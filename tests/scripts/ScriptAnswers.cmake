@@ -115,6 +115,18 @@ if(NOT held_files STREQUAL "x86/jobs/tests/job-1.prn;x86/test-x86.lock" OR NOT h
   list(APPEND failures "\ntest-config-in-use: the held configuration's folder changed: ${held_files}, lock \"${held_lock}\"")
 endif()
 
+# A build of a folder that another build holds waits for it, saying so, and
+# touches nothing meanwhile (the time limit ends the wait here).
+set(building ${WORK}/building)
+file(MAKE_DIRECTORY ${building}/x86)
+file(WRITE ${building}/x86/.build.lock "")
+expect_answer(build-folder-in-use 124 stdout "build: another build of ${building}/x86 is running; waiting for it to end\n"
+              flock ${building}/x86/.build.lock timeout 3 ${ROOT}/scripts/build ${building}/x86)
+file(GLOB_RECURSE building_files RELATIVE ${building} ${building}/* ${building}/.*)
+if(NOT building_files STREQUAL "x86/.build.lock")
+  list(APPEND failures "\nbuild-folder-in-use: the waiting build touched its folder: ${building_files}")
+endif()
+
 file(WRITE ${WORK}/a-file "not a folder\n")
 expect_answer(demo-out-missing 1 stderr "demo: --out needs the folder to write into\n" ${ROOT}/scripts/demo --out)
 expect_answer(demo-out-empty 1 stderr "demo: --out needs the folder to write into\n" ${ROOT}/scripts/demo --out "")
