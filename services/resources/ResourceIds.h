@@ -50,6 +50,12 @@
 #define IDS_WHY_NOTHING_RENDERED 1017
 #define IDS_SYSTEM_SAYS       1020
 #define IDS_OWN_CAPTION       1021
+/* The task texts of a round that repeats a step after the first round
+   printed (another clean, the patterns chosen again against the same page):
+   1001 to 1009 has no room for them, so they stand together here. */
+#define IDS_FAILED_CLEAN_AGAIN   1022
+#define IDS_UNSHOWN_CHOICE_AGAIN 1023
+#define IDS_FAILED_VALUES_AGAIN  1024
 #define IDS_STATE_DELETING    1030
 #define IDS_STATE_PAUSED      1031
 #define IDS_STATE_OFFLINE     1032

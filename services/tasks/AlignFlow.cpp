@@ -26,11 +26,12 @@ int CServicesPage::RunAlignTask(HWND owner)
         // From here on a failure message says what was printed before it,
         // also when a dialog after a job cannot be shown.
         printedBeforeFailure = IDS_UNSHOWN_AFTER_PATTERN;
+        bool again = false;
         for (;;) {
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk));
             if (EndsTask(result))
                 return result;
-            printedBeforeFailure = IDS_FAILED_VALUES;
+            printedBeforeFailure = again ? IDS_FAILED_VALUES_AGAIN : IDS_FAILED_VALUES;
             if (SelectionsJob() != 1)
                 return TASK_FAILED;
             printedBeforeFailure = IDS_FAILED_CHECK;
@@ -41,6 +42,10 @@ int CServicesPage::RunAlignTask(HWND owner)
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk));
             if (result != IDC_ALIGN)
                 return result;
+            // The next round starts from values already sent: the cartridges
+            // stay aligned with them when it fails.
+            again = true;
+            printedBeforeFailure = IDS_UNSHOWN_CHOICE_AGAIN;
         }
     } catch (...) {
         lastError.Caught();

@@ -28,21 +28,25 @@ int CServicesPage::RunCleanTask(HWND owner)
             result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
             if (result == IDC_DONE || EndsTask(result))
                 return result;
-            // The dialog was shown: a later step's failure is told as its own.
-            printedBeforeFailure = 0;
-            // With priming switched off, the result dialog's other button offers another clean.
-            if (result == IDC_CONTINUE && primeEnabled == 0)
+            // With priming switched off, the result dialog's other button
+            // offers another clean; a failure in it is told with the
+            // cleaning page that did print.
+            if (result == IDC_CONTINUE && primeEnabled == 0) {
+                printedBeforeFailure = IDS_FAILED_CLEAN_AGAIN;
                 continue;
+            }
             break;
         }
         if (result != IDC_PRIME || primeEnabled != 1)
             return result;
+        // The cleaning page did print: a failure from here on, the notice's
+        // included, is told as the prime's.
+        printedBeforeFailure = IDS_FAILED_PRIME;
         if (noticeEnabled) {
             result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
             if (EndsTask(result))
                 return result;
         }
-        printedBeforeFailure = IDS_FAILED_PRIME;
         if (!PrimeJob())
             return TASK_FAILED;
         return result;

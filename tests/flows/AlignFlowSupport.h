@@ -19,14 +19,16 @@
 // A page of class Page for the virtual printer, built from the host's records
 // as ServicesInit builds it (the resource DLL beside the test, the module's
 // instance for the dialogs' pictures, the stand-in renderer's settings) and
-// registered in the page chain, so that its task dialogs find it.
+// registered in the page chain, so that its task dialogs find it. The task
+// options are ServicesInit's unless given.
 template <class Page>
 class PrinterPage {
 public:
-    explicit PrinterPage(const wchar_t* resourceDll, DWORD noticeEnabled = 0) : records(resourceDll)
+    explicit PrinterPage(const wchar_t* resourceDll, DWORD noticeEnabled = 0, DWORD primeEnabled = 1)
+        : records(resourceDll)
     {
         module = LoadLibraryW(FileBesideProgram(L"services.dll").c_str());
-        page = new Page(records.Resources(), records.Params(), records.Settings(), module, 1, noticeEnabled);
+        page = new Page(records.Resources(), records.Params(), records.Settings(), module, primeEnabled, noticeEnabled);
         registered = SrvChainAdd(page) > 0;
     }
     ~PrinterPage()

@@ -1,7 +1,8 @@
-// The clean, the prime and the alignment started from the page's buttons while
-// the spooler fails in every way it can: whatever reaches the printer is a
-// whole job or nothing, the user is told, no printer handle stays open, and
-// the same page then runs the task to its end once the spooler behaves.
+// The clean, the prime and the alignment (and a second round of the clean or
+// the alignment) started from the page's buttons while the spooler fails in
+// every way it can: whatever reaches the printer is a whole job or nothing,
+// the user is told what did print, no printer handle stays open, and the same
+// page then runs the task to its end once the spooler behaves.
 //
 // Wine cannot cancel a job: an aborted job still reaches the port when its
 // printer is closed, which Windows would not let happen. So what the printer
@@ -33,7 +34,10 @@ const wchar_t ALIGN_INTRO[] = L"Align  Print Cartridges";
 const wchar_t ALIGN_SELECT[] = L"Align Print Cartridges";
 constexpr DWORD AFTER_JOBS_MS = 60000;
 
-enum class Task { Clean, Prime, Align };
+// CleanAgain: with priming switched off, a second clean after the first;
+// AlignAgain: "Align" in the result dialog, a second choice against the same
+// pattern page.
+enum class Task { Clean, Prime, CleanAgain, Align, AlignAgain };
 // How the faulty run ends: the printer is found unreachable before the task
 // starts or when its job opens it, the job is refused, or the task succeeds.
 enum class Outcome { UnreachableBefore, UnreachableInJob, Refused, Succeeds };
@@ -53,18 +57,45 @@ void PrintTo(const FaultCase& c, std::ostream* out)
     *out << c.name;
 }
 
+bool Aligns(Task task)
+{
+    return task == Task::Align || task == Task::AlignAgain;
+}
+
+// The jobs of a run to its end: the pattern page, then the values and the
+// check page of each round; the cleaning page of each clean and the prime.
+size_t JobsOfTheTask(Task task)
+{
+    switch (task) {
+    case Task::Align:
+        return 3;
+    case Task::AlignAgain:
+        return 5;
+    case Task::Prime:
+    case Task::CleanAgain:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 std::wstring ExpectedMessage(const FaultCase& c, const std::wstring& printer)
 {
     // The message says what the task had printed before the failure.
     std::wstring text = L"The print cartridges could not be cleaned.";
     if (c.task == Task::Prime)
         text = L"The cleaning page was printed, but the print cartridges could not be primed.";
-    else if (c.task == Task::Align && c.fromJob == 1)
+    else if (c.task == Task::CleanAgain)
+        text = L"A cleaning page was printed, but the print cartridges could not be cleaned again.";
+    else if (Aligns(c.task) && c.fromJob == 1)
         text = L"The print cartridges could not be aligned.";
-    else if (c.task == Task::Align && c.fromJob == 2)
+    else if (Aligns(c.task) && c.fromJob == 2)
         text = L"The pattern page was printed, but the chosen values could not be sent to the printer, so the print "
                L"cartridges are not aligned.";
-    else if (c.task == Task::Align)
+    else if (Aligns(c.task) && c.fromJob == 4)
+        text = L"The pattern page and the check page were printed, but the newly chosen values could not be sent to "
+               L"the printer, so the print cartridges stay aligned with the values sent before.";
+    else if (Aligns(c.task))
         text = L"The pattern page was printed and the chosen values were sent, but the check page could not be "
                L"printed.";
     if (c.outcome == Outcome::Refused)
@@ -93,23 +124,36 @@ protected:
         const FaultCase& c = GetParam();
         if (failing && outcome == Outcome::UnreachableBefore)
             return;
-        if (c.task == Task::Align) {
+        const bool fails = failing && outcome != Outcome::Succeeds;
+        if (Aligns(c.task)) {
             user.Expect(ALIGN_INTRO).Press(IDC_ALIGN);
-            // The pattern page comes before the choice, the values and the check page after it.
-            if (failing && outcome != Outcome::Succeeds && c.fromJob == 1)
+            // The pattern page comes before the choice, the values and the
+            // check page after it, in each round.
+            if (fails && c.fromJob == 1)
                 return;
-            user.Expect(ALIGN_SELECT, AFTER_JOBS_MS)
-                .Press(IDC_SET_A_FIRST + 5)
-                .Press(IDC_SET_B_FIRST + 5)
-                .Press(IDC_CONTINUE);
-            if (failing && outcome != Outcome::Succeeds)
-                return;
+            for (int round = 1; round <= (c.task == Task::AlignAgain ? 2 : 1); ++round) {
+                if (round > 1)
+                    user.Expect(ALIGN_INTRO, AFTER_JOBS_MS).Press(IDC_ALIGN);
+                user.Expect(ALIGN_SELECT, AFTER_JOBS_MS)
+                    .Press(IDC_SET_A_FIRST + 5)
+                    .Press(IDC_SET_B_FIRST + 5)
+                    .Press(IDC_CONTINUE);
+                if (fails && c.fromJob <= 2 * round + 1)
+                    return;
+            }
             user.Expect(ALIGN_INTRO, AFTER_JOBS_MS).Press(IDC_DONE);
             return;
         }
         user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
-        if (failing && outcome != Outcome::Succeeds && c.task == Task::Clean)
+        if (fails && c.fromJob == 1)
             return;
+        if (c.task == Task::CleanAgain) {
+            // Command 11 (dialog 288 has no button for it) offers another clean.
+            user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).Command(IDC_CONTINUE);
+            user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
+            if (fails)
+                return;
+        }
         // After the cleaning job, which a fault may have written one byte a call.
         user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).Press(c.task == Task::Prime ? IDC_PRIME : IDC_DONE);
     }
@@ -117,14 +161,14 @@ protected:
     // A click on the task's button, as the page window gets it.
     BOOL Click()
     {
-        const WORD button = GetParam().task == Task::Align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON;
+        const WORD button = Aligns(GetParam().task) ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON;
         return page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     }
 
     // What a job must have carried to count as whole.
     bool Whole(const SpoolerFaults::Job& job)
     {
-        if (GetParam().task != Task::Align)
+        if (!Aligns(GetParam().task))
             return job.taken == clean || job.taken == prime;
         const std::vector<std::string> commands = JobCommands(job.taken);
         for (const std::string& command : commands) {
@@ -155,7 +199,8 @@ protected:
         EXPECT_TRUE(faults.OpenHandles().empty()) << run << ": every printer handle is closed\n" << faults.Log();
     }
 
-    PrinterPage<CHostServicesPage> page{L"svcres.dll"};
+    // Only with priming switched off does the result dialog offer another clean.
+    PrinterPage<CHostServicesPage> page{L"svcres.dll", 0, GetParam().task == Task::CleanAgain ? 0u : 1u};
     SpoolerFaults faults;
     PrintedJobs printed;
     HWND owner = nullptr;
@@ -191,6 +236,15 @@ TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgai
         EXPECT_TRUE(user.Finish()) << user.Log();
     }
     ExpectOnlyWholeJobsEnded("with the fault");
+    // A job whose printer cannot be opened or whose document cannot be
+    // started never reaches the port: the printer got the jobs before it,
+    // whole, and nothing else.
+    if (c.fault == Fault::OpenFails || c.fault == Fault::StartDocFails) {
+        const auto arrived = printed.Since();
+        ASSERT_EQ(static_cast<size_t>(c.fromJob - 1), arrived.size()) << faults.Log();
+        for (size_t job = 0; job < arrived.size(); ++job)
+            EXPECT_EQ(faults.Jobs().at(job).taken, arrived[job]) << "job " << job + 1 << " as the module wrote it";
+    }
     size_t aborted = 0;
     for (const SpoolerFaults::Job& job : faults.Jobs())
         aborted += job.aborted ? 1 : 0;
@@ -202,7 +256,7 @@ TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgai
         EXPECT_EQ(faulted.taken.size(), faulted.writes) << "one byte a call, every byte written";
         EXPECT_GT(faulted.writes, 1000u);
     }
-    if (c.fault == Fault::StoreFails && c.task == Task::Align) {
+    if (c.fault == Fault::StoreFails && Aligns(c.task)) {
         EXPECT_GE(faults.SetPrinterDataCalls(), 1) << "the store was tried";
     }
     EXPECT_EQ(0, page->busy);
@@ -219,17 +273,19 @@ TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgai
     }
     ExpectOnlyWholeJobsEnded("without the fault");
     const auto arrived = again.Since();
-    const size_t expectedJobs = c.task == Task::Align ? 3 : c.task == Task::Prime ? 2 : 1;
+    const size_t expectedJobs = JobsOfTheTask(c.task);
     ASSERT_EQ(expectedJobs, faults.Jobs().size() - jobsBefore) << faults.Log();
     ASSERT_EQ(expectedJobs, arrived.size());
-    if (c.task == Task::Align) {
+    if (Aligns(c.task)) {
         EXPECT_TRUE(HasPage(arrived[0])) << CommandText(arrived[0]);
-        EXPECT_EQ(std::vector<std::string>{"ALIGNMENT 0 0 0"}, JobCommands(arrived[1]));
-        EXPECT_TRUE(HasPage(arrived[2])) << CommandText(arrived[2]);
+        for (size_t round = 1; round < expectedJobs; round += 2) {
+            EXPECT_EQ(std::vector<std::string>{"ALIGNMENT 0 0 0"}, JobCommands(arrived[round]));
+            EXPECT_TRUE(HasPage(arrived[round + 1])) << CommandText(arrived[round + 1]);
+        }
     } else {
         EXPECT_EQ(clean, arrived[0]);
-        if (c.task == Task::Prime) {
-            EXPECT_EQ(prime, arrived[1]);
+        if (c.task != Task::Clean) {
+            EXPECT_EQ(c.task == Task::Prime ? prime : clean, arrived[1]);
         }
     }
 }
@@ -253,6 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"PrimeWriteTakesOneByte", Task::Prime, Fault::WriteOneByte, 2, 1, Outcome::Succeeds, 0},
         FaultCase{"PrimeWriteTakesNothing", Task::Prime, Fault::WriteNothing, 2, 1, Outcome::Refused, 29},
         FaultCase{"PrimeDocumentNotEnded", Task::Prime, Fault::EndDocFails, 2, 1, Outcome::Refused, 21},
+        FaultCase{"CleanAgainDocumentNotStarted", Task::CleanAgain, Fault::StartDocFails, 2, 1, Outcome::Refused, 5},
         FaultCase{"AlignPrinterNotOpened", Task::Align, Fault::OpenFails, 1, 1, Outcome::UnreachableBefore, 1801},
         FaultCase{"AlignPrinterGoneBeforeTheJob", Task::Align, Fault::OpenFails, 1, 2, Outcome::UnreachableInJob, 1801},
         FaultCase{"AlignDocumentNotStarted", Task::Align, Fault::StartDocFails, 1, 1, Outcome::Refused, 5},
@@ -262,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AlignDocumentNotEnded", Task::Align, Fault::EndDocFails, 1, 1, Outcome::Refused, 21},
         FaultCase{"AlignValuesNotSent", Task::Align, Fault::WriteFails, 2, 1, Outcome::Refused, 21},
         FaultCase{"AlignCheckPageNotStarted", Task::Align, Fault::StartDocFails, 3, 1, Outcome::Refused, 5},
+        // The second round's values; its check page is told as the first round's.
+        FaultCase{"AlignAgainValuesNotStarted", Task::AlignAgain, Fault::StartDocFails, 4, 1, Outcome::Refused, 5},
+        FaultCase{"AlignAgainCheckPageNotStarted", Task::AlignAgain, Fault::StartDocFails, 5, 1, Outcome::Refused, 5},
         // "Y Alignment" is stored silently: a refused store does not stop the alignment.
         FaultCase{"AlignPrinterDataRefused", Task::Align, Fault::StoreFails, 1, 1, Outcome::Succeeds, 0}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

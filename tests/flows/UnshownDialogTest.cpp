@@ -1,7 +1,7 @@
 // A task dialog that cannot be shown was never seen by the user. Where it
 // decides whether something is printed (264, 267) the task fails and prints
-// nothing; after a job (265, 266, 288) the user is told what did print and
-// that the next dialog could not be shown.
+// nothing; after a job (265, 266, 288, and 267 for another clean) the user is
+// told what did print and that the next dialog could not be shown.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include "AlignFlowSupport.h"
 #include "ImportPatch.h"
 #include "ScriptedUser.h"
+#include "StoredStream.h"
 #include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
@@ -157,6 +158,10 @@ const wchar_t AFTER_PATTERN[] = L"The pattern page was printed, but the dialog f
                                 L"shown, so the print cartridges are not aligned.";
 const wchar_t AFTER_CHECK[] = L"The pattern page and the check page were printed and the chosen values were sent, but "
                               L"the next dialog could not be shown.";
+const wchar_t CLEAN_AGAIN[] = L"A cleaning page was printed, but the print cartridges could not be cleaned again.";
+const wchar_t CHOICE_AGAIN[] = L"The pattern page and the check page were printed and the chosen values were sent, but "
+                               L"the dialog for choosing the patterns again could not be shown, so the print "
+                               L"cartridges stay aligned with the values sent before.";
 
 class UnshownAfterJob : public testing::TestWithParam<AfterJobCase> {
 protected:
@@ -170,13 +175,24 @@ protected:
     }
     void TearDown() override { DestroyWindow(owner); }
 
+    // Only with priming switched off does the clean's result dialog offer
+    // another clean.
+    static bool AnotherClean(const AfterJobCase& c) { return !c.align && c.dialog > 2; }
+
     // The user's answers to the dialogs before the one that is not shown: the
-    // alignment's result dialog (3) asks to choose again.
+    // clean's result dialog (2) asks for another clean (command 11: dialog
+    // 288 has no button for it), the alignment's result dialog (3) asks to
+    // choose again.
     void Script(ScriptedUser& user)
     {
         const AfterJobCase& c = GetParam();
         if (!c.align) {
-            user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
+            for (int dialog = 1; dialog < c.dialog; ++dialog) {
+                if (dialog % 2 == 1)
+                    user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).Press(IDC_CLEAN);
+                else
+                    user.Expect(CLEAN_TITLE, AFTER_JOBS_MS).Command(IDC_CONTINUE);
+            }
             return;
         }
         for (int dialog = 1; dialog < c.dialog; ++dialog) {
@@ -192,7 +208,7 @@ protected:
         }
     }
 
-    PrinterPage<CHostServicesPage> page{L"svcres.dll"};
+    PrinterPage<CHostServicesPage> page{L"svcres.dll", 0, AnotherClean(GetParam()) ? 0u : 1u};
     DocumentNames names;
     PrintedJobs jobs;
     HWND owner = nullptr;
@@ -221,9 +237,15 @@ TEST_P(UnshownAfterJob, TellsWhatPrintedAndThatTheDialogCouldNotBeShown)
     EXPECT_EQ(c.printed, names.Names());
     const auto arrived = jobs.Since();
     ASSERT_EQ(c.printed.size(), arrived.size()) << "every job the message names reached the printer";
-    // The cleaning page, or the pattern page and the check page.
+    // The cleaning stream, or the pattern page, the values and the check page.
+    if (!c.align) {
+        EXPECT_EQ(StoredStream(L"svcres.dll", IDR_STREAM_CLEAN), arrived.front()) << "one cleaning stream, whole";
+    }
     EXPECT_TRUE(HasPage(arrived.front())) << CommandText(arrived.front());
     EXPECT_TRUE(HasPage(arrived.back())) << CommandText(arrived.back());
+    if (arrived.size() == 3) {
+        EXPECT_EQ(std::vector<std::string>{"ALIGNMENT 0 0 0"}, JobCommands(arrived[1])) << "the first round's values";
+    }
     EXPECT_EQ(0, page->busy);
 }
 
@@ -237,13 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AfterJobCase{"CleanResultRefused", false, 2, Unshown::SystemRefuses, CLEANED, AFTER_CLEAN},
         AfterJobCase{"CleanResultWithoutChainLock", false, 2, Unshown::ChainLockFails, CLEANED, AFTER_CLEAN},
+        // Another clean, with priming switched off: its introduction again.
+        AfterJobCase{"CleanIntroAgainRefused", false, 3, Unshown::SystemRefuses, CLEANED, CLEAN_AGAIN},
+        AfterJobCase{"CleanIntroAgainWithoutChainLock", false, 3, Unshown::ChainLockFails, CLEANED, CLEAN_AGAIN},
         AfterJobCase{"PatternChoiceRefused", true, 2, Unshown::SystemRefuses, PATTERN, AFTER_PATTERN},
         AfterJobCase{"PatternChoiceWithoutChainLock", true, 2, Unshown::ChainLockFails, PATTERN, AFTER_PATTERN},
         AfterJobCase{"AlignResultRefused", true, 3, Unshown::SystemRefuses, CHECKED, AFTER_CHECK},
         AfterJobCase{"AlignResultWithoutChainLock", true, 3, Unshown::ChainLockFails, CHECKED, AFTER_CHECK},
         // "Align" in the result dialog: the choice again, against the same page.
-        AfterJobCase{"PatternChoiceAgainRefused", true, 4, Unshown::SystemRefuses, CHECKED, AFTER_CHECK},
-        AfterJobCase{"PatternChoiceAgainWithoutChainLock", true, 4, Unshown::ChainLockFails, CHECKED, AFTER_CHECK}),
+        AfterJobCase{"PatternChoiceAgainRefused", true, 4, Unshown::SystemRefuses, CHECKED, CHOICE_AGAIN},
+        AfterJobCase{"PatternChoiceAgainWithoutChainLock", true, 4, Unshown::ChainLockFails, CHECKED, CHOICE_AGAIN}),
     [](const testing::TestParamInfo<AfterJobCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
