@@ -244,6 +244,42 @@ TEST_F(RenderedJob, ValuesJobStoresYAlignmentEvenWhenItFails)
     EXPECT_EQ(nullptr, page->outputSink) << "a failed job unloads everything";
 }
 
+// Windows lets a user without the right to administer the printer print on
+// it all the same (Wine 8.0 on Debian 12 checks no access right, so the
+// refusal is made here).
+TEST_F(RenderedJob, ValuesJobRunsWhenThePrinterCannotBeOpenedToStoreTheValue)
+{
+    static std::vector<DWORD> accessAsked;
+    static decltype(&OpenPrinterW) realOpen;
+    accessAsked.clear();
+    struct Open {
+        static BOOL WINAPI Refusing(LPWSTR name, LPHANDLE handle, LPPRINTER_DEFAULTSW defaults)
+        {
+            if (!defaults)
+                return realOpen(name, handle, defaults);
+            accessAsked.push_back(defaults->DesiredAccess);
+            *handle = nullptr;
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    };
+    ImportPatch open(GetModuleHandleW(nullptr), "winspool.drv", "OpenPrinterW",
+                     reinterpret_cast<void*>(&Open::Refusing));
+    ASSERT_TRUE(open.Applied());
+    realOpen = open.Original<decltype(realOpen)>();
+
+    Choose(-12, 0, 0);
+    EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ValuesOnly)) << "the job does not depend on the store";
+    EXPECT_EQ((std::vector<DWORD>{PRINTER_ACCESS_ADMINISTER}), accessAsked)
+        << "the value is stored through a handle opened to administer the printer, asked for once";
+    DWORD type = 0;
+    EXPECT_EQ((Bytes{0x55, 0x55, 0x55, 0x55}), data.Read(L"Y Alignment", &type)) << "nothing was stored";
+    JobPackets job = NextJob();
+    ASSERT_EQ(1u, job.packets.size());
+    EXPECT_EQ((Bytes{0x01, 0x40, 0x00, 0x08, 0x00, 0xF4, 0x00, 0x00}), job.packets[0].payload)
+        << "the values still reach the renderer";
+}
+
 TEST_F(RenderedJob, SecondJobReusesTheRendererWithTheNewJobsPrinter)
 {
     LibraryLoads loads;

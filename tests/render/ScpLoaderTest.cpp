@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "HeapHooks.h"
 #include "LibraryLoads.h"
 #include "RenderPage.h"
 #include "render/DriverLibrary.h"
@@ -83,6 +84,34 @@ TEST_F(ScpLoader, LoadsOnceAndKeepsWhatItMade)
 
     page->UnloadScpManager();
     ExpectNothingLoaded("after the unload");
+}
+
+// The output sink comes first: without it (the object, or the packet buffer
+// its constructor allocates and whose failure it raises as the plain integer
+// 8) nothing is read or loaded, and the load fails with 8.
+TEST_F(ScpLoader, ASinkThatCannotBeMadeFailsTheLoadWithEight)
+{
+    const struct {
+        const char* what;
+        size_t refused;
+    } cases[] = {{"the sink", sizeof(CSpoolerSink)}, {"its packet buffer", 4 + SINK_CHUNK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LONG loaded = 1;
+        DWORD error = 0;
+        {
+            HeapFailure refuse(c.refused);
+            ASSERT_TRUE(refuse.Applied());
+            SetLastError(0xDEAD);
+            loaded = page->LoadScpManager();
+            error = GetLastError();
+        }
+        EXPECT_EQ(0, loaded);
+        EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), error);
+        EXPECT_TRUE(page.settings.Calls().empty()) << "no setting is read without a sink";
+        EXPECT_TRUE(loads.Of(L"refscp.DLL").empty()) << "no DLL is loaded without a sink";
+        ExpectNothingLoaded(c.what);
+    }
 }
 
 struct LoadFailure {
