@@ -162,6 +162,11 @@ bool CRawJob::Finish()
     pageStarted = false;
     written = 0;
     Close();
+    // A failed job leaves its failure's code as the last error, also where
+    // the spooler call that failed set none (a write that took nothing, an
+    // end refused without a code) and the failure holds a general one.
+    if (failure.Failed())
+        SetLastError(failure.code);
     return ended;
 }
 

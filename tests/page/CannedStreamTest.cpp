@@ -28,7 +28,7 @@ struct Document {
 };
 std::vector<Document> documents;
 bool openedWithoutDefaults = false;
-// Set by a test to fail a call that Wine lets succeed.
+// Set by a test to fail a call that Wine lets succeed, without an error code.
 bool failEndDoc = false;
 // How a write answers: take half of what it is offered, fail, or take nothing.
 enum class WriteAnswer { Whole, Half, Fail, Nothing };
@@ -95,7 +95,10 @@ BOOL WINAPI LogEndDoc(HANDLE printer)
 {
     calls.push_back({"EndDocPrinter", printer});
     BOOL result = realEndDoc(printer);
-    return failEndDoc ? FALSE : result;
+    if (!failEndDoc)
+        return result;
+    SetLastError(ERROR_SUCCESS);
+    return FALSE;
 }
 
 BOOL WINAPI LogAbort(HANDLE printer)
@@ -226,8 +229,12 @@ TEST_F(CannedStream, MissingStreamTouchesNoPrinter)
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
     PrintedJobs jobs;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_ACCURACY, IDS_DOC_ACCURACY));
+    EXPECT_EQ(DWORD(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError()) << "a missing stream is a resource not found";
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_ALIGNMENT, IDS_DOC_ALIGNMENT));
+    EXPECT_EQ(DWORD(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError()) << "a missing stream is a resource not found";
     EXPECT_TRUE(calls.empty()) << "no spooler call without a stream";
     EXPECT_TRUE(jobs.Since().empty());
 }
@@ -249,7 +256,9 @@ TEST_F(CannedStream, PrinterThatCannotBeOpenedGetsNoOtherCall)
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
     PrintedJobs jobs;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError()) << "an unknown printer leaves the spooler's code";
     EXPECT_EQ(std::vector<std::string>{"OpenPrinterW"}, FunctionsCalled()) << "nothing is asked of a null handle";
     EXPECT_EQ(FailureKind::PrinterUnreachable, page->lastFailure.kind);
     EXPECT_STREQ(L"No Such Printer", page->lastFailure.detail);
@@ -288,11 +297,14 @@ TEST_F(CannedStream, WriteThatFailsOrTakesNothingAbortsTheJob)
         calls.clear();
         page->lastFailure.Clear();
         writeAnswer = answer;
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN));
+        const DWORD error = GetLastError();
         EXPECT_EQ(aborted, FunctionsCalled()) << "aborted, never ended, and the printer closed";
         EXPECT_EQ(FailureKind::JobRefused, page->lastFailure.kind);
-        EXPECT_EQ(answer == WriteAnswer::Fail ? DWORD(ERROR_NOT_READY) : DWORD(ERROR_WRITE_FAULT),
-                  page->lastFailure.code);
+        const DWORD refused = answer == WriteAnswer::Fail ? DWORD(ERROR_NOT_READY) : DWORD(ERROR_WRITE_FAULT);
+        EXPECT_EQ(refused, page->lastFailure.code);
+        EXPECT_EQ(refused, error) << "the refused write's code stays the last error";
     }
 }
 
@@ -302,8 +314,10 @@ TEST_F(CannedStream, JobTheSpoolerCouldNotDeliverFails)
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
     failEndDoc = true;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->PrintCannedStream(IDR_STREAM_CLEAN, IDS_DOC_CLEAN))
         << "a job that did not end has not reached the printer";
+    EXPECT_EQ(DWORD(ERROR_NOT_READY), GetLastError()) << "an end that failed without a code leaves ERROR_NOT_READY";
     std::vector<std::string> abortedAfterTheEnd = ONE_JOB;
     abortedAfterTheEnd.insert(abortedAfterTheEnd.end() - 1, "AbortPrinter");
     EXPECT_EQ(abortedAfterTheEnd, FunctionsCalled()) << "aborted, not left in the queue, and the printer closed";
@@ -328,7 +342,9 @@ TEST_F(CannedStream, StreamThatIsNotAWholeSequenceOfPacketsIsNotSent)
     PrintedJobs jobs;
     for (const auto& stream : broken) {
         page->lastFailure.Clear();
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(0, page->PrintCannedStream(stream.id, IDS_DOC_CLEAN)) << stream.what;
+        EXPECT_EQ(DWORD(ERROR_INVALID_DATA), GetLastError()) << stream.what << ": a broken stream is invalid data";
         EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind) << stream.what;
         EXPECT_EQ(std::to_wstring(stream.id), page->lastFailure.detail) << stream.what;
     }
@@ -358,9 +374,12 @@ TEST_P(DefaultJobs, SendTheirCannedStream)
     auto page = MakePage<ProbePage>(records);
     ASSERT_EQ(1, page->IsPageValid());
     PrintedJobs jobs;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(job.streamId ? 1 : 0, job.run(*page));
+    const DWORD error = GetLastError();
     auto printed = jobs.Since();
     if (!job.streamId) {
+        EXPECT_EQ(DWORD(ERROR_RESOURCE_NAME_NOT_FOUND), error) << "a missing stream is a resource not found";
         EXPECT_TRUE(printed.empty());
         EXPECT_TRUE(calls.empty());
         return;
