@@ -232,7 +232,9 @@ TEST_F(HostAlignFlow, APatternPageThatCannotBePrintedEndsTheTaskBeforeTheSelecti
     page.Settings().Remove("ScpDllName");
     ScriptedUser user;
     user.Expect(INTRO).Press(IDC_ALIGN);
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(TASK_FAILED, page->RunAlignTask(nullptr));
+    EXPECT_EQ(DWORD(ERROR_INVALID_DATA), GetLastError()) << "a rendered job that failed leaves ERROR_INVALID_DATA";
     EXPECT_TRUE(user.Finish()) << "dialog 265 must not open: " << user.Log();
     ExpectUntouchedYAlignment();
 }
@@ -257,8 +259,12 @@ TEST(HostAlignJobs, WithoutItsPageKindAJobPrintsNothing)
     ASSERT_TRUE(page.Ready());
     DocumentNames names;
     PrintedJobs jobs;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->AlignmentJob());
+    EXPECT_EQ(DWORD(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError()) << "a missing kind is a resource not found";
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->AccuracyJob());
+    EXPECT_EQ(DWORD(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError()) << "a missing kind is a resource not found";
     EXPECT_TRUE(names.Names().empty()) << "no job was started";
     EXPECT_TRUE(jobs.Since().empty());
 }
@@ -270,11 +276,15 @@ TEST(HostAlignJobs, ABrokenPageKindPrintsNothing)
     ASSERT_TRUE(page.Ready());
     DocumentNames names;
     PrintedJobs jobs;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->AlignmentJob()) << "an empty kind has no byte to read";
+    EXPECT_EQ(DWORD(ERROR_INVALID_DATA), GetLastError()) << "a kind that is there but broken is invalid data";
     EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind);
     EXPECT_STREQ(L"299", page->lastFailure.detail);
     page->lastFailure.Clear();
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(0, page->AccuracyJob()) << "kind 5 is no job's";
+    EXPECT_EQ(DWORD(ERROR_INVALID_DATA), GetLastError()) << "a kind that is there but broken is invalid data";
     EXPECT_EQ(FailureKind::ResourcesIncomplete, page->lastFailure.kind);
     EXPECT_STREQ(L"300", page->lastFailure.detail);
     EXPECT_TRUE(names.Names().empty()) << "no job was started";

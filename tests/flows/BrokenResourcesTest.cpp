@@ -29,8 +29,11 @@ void ClickBothTasks(CHostServicesPage* page, ScriptedUser& user)
     PrintedJobs jobs;
     HWND owner = CreateOwnerWindow();
     ASSERT_NE(nullptr, owner);
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
-    EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
+    for (WORD button : {IDC_CLEAN_BUTTON, IDC_ALIGN_BUTTON}) {
+        SetLastError(0xDEADBEEF);
+        EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0));
+        EXPECT_EQ(87u, GetLastError()) << "button " << button << ": a failed task leaves ERROR_INVALID_PARAMETER";
+    }
     EXPECT_TRUE(user.Finish()) << user.Log();
     DestroyWindow(owner);
     EXPECT_TRUE(names.Names().empty()) << "no job was started";

@@ -205,7 +205,9 @@ TEST_F(CleanFlow, PrinterThatCannotBeOpenedFailsBeforeTheResult)
     MakePage(L"svcres.dll", 1, 0, L"No Such Printer");
     ScriptedUser user;
     user.Expect(CLEAN_TITLE).Press(IDC_CLEAN);
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(TASK_FAILED, page->RunCleanTask(owner));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError()) << "an unknown printer leaves the spooler's code";
     EXPECT_TRUE(user.Finish()) << "dialog 288 must not open: " << user.Log();
     EXPECT_EQ(1u, user.Opened().size());
     EXPECT_TRUE(jobs.Since().empty());
@@ -246,7 +248,10 @@ TEST_F(CleanFlow, RemovedPageFailsWithoutADialog)
     MakePage();
     SrvChainRemove(page);
     ScriptedUser user;
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(TASK_FAILED, page->RunCleanTask(owner));
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError())
+        << "a page outside the chain leaves ERROR_INVALID_PARAMETER";
     EXPECT_TRUE(user.Finish()) << user.Log();
     EXPECT_TRUE(user.Opened().empty());
 }

@@ -39,7 +39,9 @@ TEST(OutOfMemory, LineBuffersThatCannotBeHadAreToldAndTheJobIsAborted)
         // The heap refuses blocks of the line buffers' size (600 bytes, byte-aligned).
         HeapFailure refuse(600 + MemHandleOverhead(1));
         ASSERT_TRUE(refuse.Applied());
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_ALIGN_BUTTON, BN_CLICKED), 0));
+        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
     }
     EXPECT_TRUE(user.Finish()) << user.Log();
     DestroyWindow(owner);
@@ -83,6 +85,7 @@ TEST(OutOfMemory, NoticeBeforeThePrimeIsToldAsThePrimes)
             .Press(IDOK);
         SetLastError(0);  // the error the message names is this run's
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << user.Log();
     }
     ASSERT_TRUE(refuse != nullptr) << "the heap was made to refuse";

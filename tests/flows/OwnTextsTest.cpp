@@ -152,7 +152,9 @@ TEST(OwnTextsBadlyTranslated, AreTheModulesEnglish)
                                   SystemText(ERROR_INVALID_DATA),
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << user.Log();
     }
     DestroyWindow(owner);

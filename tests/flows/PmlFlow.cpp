@@ -159,7 +159,9 @@ TEST_F(PmlFlow, APrinterGoneBeforeTheChoicesEndsTheTaskBeforeTheCheckPage)
     ScriptedUser user;
     user.Expect(INTRO).Press(IDC_ALIGN);
     user.Expect(SELECT).Press(IDC_SET_A_FIRST + 2).Press(IDC_SET_B_FIRST + 8).Press(IDC_CONTINUE);
+    SetLastError(SENTINEL);
     EXPECT_EQ(TASK_FAILED, page->RunAlignTask(nullptr));
+    EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER when the job did not take the commands";
     EXPECT_TRUE(user.Finish()) << "dialog 266 must not open: " << user.Log();
     EXPECT_EQ(std::vector<Bytes>{pattern}, jobs.Since()) << "the pattern page only";
     for (const std::wstring& name : names.Names())
@@ -178,8 +180,12 @@ TEST(PmlJobs, AnUnreachablePrinterFailsEveryJob)
     SetLastError(SENTINEL);
     EXPECT_EQ(0, page->SelectionsJob());
     EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER when the job did not take the commands";
+    SetLastError(SENTINEL);
     EXPECT_EQ(0, page->CleanJob());
+    EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError()) << "an unknown printer leaves the spooler's code";
+    SetLastError(SENTINEL);
     EXPECT_EQ(0, page->PrimeJob());
+    EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError()) << "an unknown printer leaves the spooler's code";
     EXPECT_TRUE(jobs.Since().empty());
     page->DeletingDestructor(1);
 }

@@ -192,11 +192,20 @@ TEST_F(PrinterTaskLock, ALockWhoseHolderEndedWithoutLettingGoIsFree)
 }
 
 // The second page's window: a modeless dialog whose messages go to that page.
+// The last error its commands leave is kept.
 CServicesPage* secondPage = nullptr;
+DWORD secondPageCommandError = 0;
 
 INT_PTR CALLBACK SecondPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return secondPage ? secondPage->PageDialogProc(window, message, wParam, lParam) : FALSE;
+    if (!secondPage)
+        return FALSE;
+    if (message == WM_COMMAND)
+        SetLastError(0xDEADBEEF);
+    const INT_PTR result = secondPage->PageDialogProc(window, message, wParam, lParam);
+    if (message == WM_COMMAND)
+        secondPageCommandError = GetLastError();
+    return result;
 }
 
 #pragma pack(push, 2)
@@ -230,6 +239,7 @@ TEST_F(PrinterTaskLock, ASecondPageOfThePrinterOnTheSameThreadIsToldAndPrintsNot
     DestroyWindow(window);
     secondPage = nullptr;
     EXPECT_TRUE(user.Finish()) << user.Log();
+    EXPECT_EQ(87u, secondPageCommandError) << "the second page's command failed with ERROR_INVALID_PARAMETER";
     EXPECT_EQ(0, second->busy);
     EXPECT_TRUE(jobs.Since().empty());
     ExpectTheTaskStarts("after the first task ended");

@@ -232,7 +232,12 @@ TEST_P(SpoolerFaultFlow, WholeJobOrNothingTheUserIsToldAndThePageRunsTheTaskAgai
         if (c.outcome != Outcome::Succeeds)
             user.ExpectMessageBox(CAPTION, ExpectedMessage(c, page.PrinterName()), MB_OK | MB_ICONERROR, AFTER_JOBS_MS)
                 .Press(IDOK);
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(FALSE, Click());
+        const DWORD error = GetLastError();
+        if (c.outcome != Outcome::Succeeds) {
+            EXPECT_EQ(87u, error) << "a failed task leaves ERROR_INVALID_PARAMETER";
+        }
         EXPECT_TRUE(user.Finish()) << user.Log();
     }
     ExpectOnlyWholeJobsEnded("with the fault");

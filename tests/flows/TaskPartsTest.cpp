@@ -175,7 +175,9 @@ TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
     for (int click = 1; click <= 2; ++click) {
         ScriptedUser user;
         user.ExpectMessageBox("Printer Services", expected, MB_OK | MB_ICONERROR).Press(IDOK);
+        SetLastError(0xDEADBEEF);
         EXPECT_EQ(FALSE, Click(c.broken));
+        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << "click " << click << ": " << user.Log();
     }
     EXPECT_TRUE(faults.Jobs().empty()) << "no job was started\n" << faults.Log();
@@ -237,7 +239,9 @@ TEST(TaskPartsOfThePrime, AreCheckedWhenThePrimeIsAskedFor)
                               Resource(L"294") + L"\n\nWindows reports: " + SystemText(ERROR_RESOURCE_NAME_NOT_FOUND),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
+    EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
     EXPECT_TRUE(user.Finish()) << user.Log();
     DestroyWindow(owner);
     ASSERT_EQ(1u, faults.Jobs().size()) << "the clean only\n" << faults.Log();

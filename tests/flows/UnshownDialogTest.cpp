@@ -131,7 +131,9 @@ TEST_F(UnshownTaskDialog, CleanIntroductionFailsTheTaskAndPrintsNothing)
     UnshownDialog unshown(1, Unshown::SystemRefuses);
     ASSERT_TRUE(unshown.Applied());
     ScriptedUser user;
+    SetLastError(0);
     EXPECT_EQ(TASK_FAILED, page->RunCleanTask(nullptr));
+    EXPECT_EQ(DWORD(ERROR_CANNOT_FIND_WND_CLASS), GetLastError()) << "the task keeps why the dialog failed";
     EXPECT_TRUE(user.Finish()) << user.Log();
     EXPECT_EQ(1, unshown.calls);
     EXPECT_TRUE(names.Names().empty());
@@ -229,7 +231,9 @@ TEST_P(UnshownAfterJob, TellsWhatPrintedAndThatTheDialogCouldNotBeShown)
         Script(user);
         user.ExpectMessageBox(CAPTION, message, MB_OK | MB_ICONERROR, AFTER_JOBS_MS).Press(IDOK);
         const WORD button = c.align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON;
+        SetLastError(0);
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0));
+        EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << user.Log();
     }
     EXPECT_EQ(c.how == Unshown::ChainLockFails, unshown.lockFailed);

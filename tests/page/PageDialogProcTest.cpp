@@ -163,6 +163,7 @@ TEST_F(PageDialogProc, TheSystemsTextIsQuotedOnlyWhereItSaysSomething)
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         Run({Click(IDC_CLEAN_BUTTON)});
+        EXPECT_EQ(std::vector<DWORD>{87u}, errors) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << "error " << c.code << ": " << user.Log();
     }
 }

@@ -112,13 +112,17 @@ TEST_F(TaskDialog, MessagesBeforeInitDialogFindNoPage)
 
 TEST_F(TaskDialog, PageOutsideTheChainFailsWithoutADialog)
 {
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(TASK_FAILED, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, CleanResultThunk))
         << "a page that was never registered";
+    EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER for a page that was never registered";
     {
         ChainEntry registered(page.get());
     }
+    SetLastError(0xDEADBEEF);
     EXPECT_EQ(TASK_FAILED, page->RunTaskDialog(nullptr, IDD_CLEAN_RESULT, CleanResultThunk))
         << "a page that was removed from the chain";
+    EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER for a page that was removed from the chain";
     EXPECT_TRUE(page->messages.empty()) << "no dialog may have been shown";
 }
 
