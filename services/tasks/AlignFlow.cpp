@@ -24,10 +24,11 @@ int CServicesPage::RunAlignTask(HWND owner)
         if (AlignmentJob() != 1)
             return TASK_FAILED;
         // From here on a failure message says what was printed before it,
-        // also when a dialog after a job cannot be shown.
-        printedBeforeFailure = IDS_UNSHOWN_AFTER_PATTERN;
-        bool again = false;
-        for (;;) {
+        // also when a dialog after a job cannot be shown. A round after the
+        // first starts from values already sent: the cartridges stay aligned
+        // with them when it fails.
+        for (bool again = false;; again = true) {
+            printedBeforeFailure = again ? IDS_UNSHOWN_CHOICE_AGAIN : IDS_UNSHOWN_AFTER_PATTERN;
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk));
             if (EndsTask(result))
                 return result;
@@ -42,10 +43,6 @@ int CServicesPage::RunAlignTask(HWND owner)
             result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk));
             if (result != IDC_ALIGN)
                 return result;
-            // The next round starts from values already sent: the cartridges
-            // stay aligned with them when it fails.
-            again = true;
-            printedBeforeFailure = IDS_UNSHOWN_CHOICE_AGAIN;
         }
     } catch (...) {
         lastError.Caught();
