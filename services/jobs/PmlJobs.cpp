@@ -26,6 +26,11 @@ int CPmlServicesPage::SelectionsJob()
 {
     if (!IsPageValid())
         return 0;
+    // A marker of no choice is never sent to the printer.
+    if (!HoldsChoices(alignment, 1, false)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     CMemBlock buffer;
     CLastErrorOnFailure lastError;
     try {

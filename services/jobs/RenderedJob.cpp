@@ -58,6 +58,12 @@ BOOL CHostServicesPage::RunRenderedJob(PageKind kind)
     CLastErrorOnFailure lastError;
     try {
         jobPrinter = nullptr;
+        // The check page and the values job apply the chosen values: a marker
+        // of no choice is never sent to the printer nor stored.
+        if ((kind == PageKind::AccuracyPage || kind == PageKind::ValuesOnly) && !HoldsChoices(alignment, 0, true)) {
+            Trace(L"page kind %u not printed: the alignment values hold no choice", static_cast<unsigned>(kind));
+            RaiseLastError(ERROR_INVALID_PARAMETER);
+        }
         if (kind == PageKind::ValuesOnly) {
             // Stored before the job runs, and whether or not the store works:
             // the job itself does not depend on it.

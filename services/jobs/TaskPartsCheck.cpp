@@ -7,6 +7,23 @@
 #include "spool/StreamPackets.h"
 #include "support/Trace.h"
 
+namespace {
+
+// The pattern step prints a page of patterns, the check step the check page.
+bool IsKindOfItsStep(int kindId, BYTE kind)
+{
+    switch (kindId) {
+    case IDR_KIND_ALIGNMENT:
+        return kind == static_cast<BYTE>(PageKind::ThreeSetPage) || kind == static_cast<BYTE>(PageKind::TwoSetPage);
+    case IDR_KIND_ACCURACY:
+        return kind == static_cast<BYTE>(PageKind::AccuracyPage);
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 bool CServicesPage::HasTaskParts(const TaskParts& parts, HANDLE printer)
 {
     for (int id : parts.dialogs) {
@@ -60,12 +77,13 @@ const BYTE* CServicesPage::LoadPageKind(int kindId)
     DWORD size = 0;
     const BYTE* kind =
         resources ? static_cast<const BYTE*>(resources->LoadCustomResource(kindId, RT_SERVICES_DATA, &size)) : nullptr;
-    // An empty resource has no byte to read, and a kind no job knows
-    // would print an empty page as if it were the one asked for.
-    if (kind && size >= 1 && IsKnownPageKind(*kind))
+    // An empty resource has no byte to read, a kind no job knows would print
+    // an empty page as if it were the one asked for, and a kind of another
+    // step would print the wrong page, or send and store values never chosen.
+    if (kind && size >= 1 && IsKindOfItsStep(kindId, *kind))
         return kind;
     if (kind)
-        Trace(L"page kind %d holds no kind from 1 to 4 (%lu bytes)", kindId, size);
+        Trace(L"page kind %d holds no kind its step prints (%lu bytes)", kindId, size);
     NoteResourceFailure(kindId, kind ? ERROR_INVALID_DATA : ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

@@ -28,6 +28,7 @@ CServicesPage::CServicesPage(CResourceModule* hostResources, const HostPageParam
       primeEnabled(prime),
       noticeEnabled(notice),
       nameLength(0),
+      alignment(NothingChosen()),
       nameBlock(),
       host(nullptr),
       hostObject(0),

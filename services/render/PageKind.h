@@ -10,9 +10,3 @@ enum class PageKind : unsigned {
     AccuracyPage = 3,  // the square and the cross, then the chosen values
     ValuesOnly = 4,    // no page drawn: "Y Alignment" stored and the chosen values handed over
 };
-
-constexpr bool IsKnownPageKind(unsigned value)
-{
-    return value >= static_cast<unsigned>(PageKind::ThreeSetPage) &&
-           value <= static_cast<unsigned>(PageKind::ValuesOnly);
-}

@@ -18,6 +18,22 @@ constexpr int32_t ALIGN_NONE_A = 0xFFFFFE;
 constexpr int32_t ALIGN_NONE_B = 0xFFFFFF;
 constexpr int32_t ALIGN_NONE_C = 0xFFFFFA;
 
+// The record before anything is chosen: every entry holds its set's marker.
+constexpr AlignmentValues NothingChosen()
+{
+    return {{ALIGN_NONE_C, ALIGN_NONE_C, ALIGN_NONE_C, ALIGN_NONE_C},
+            {ALIGN_NONE_A, ALIGN_NONE_A, ALIGN_NONE_A, ALIGN_NONE_A},
+            {ALIGN_NONE_B, ALIGN_NONE_B, ALIGN_NONE_B, ALIGN_NONE_B}};
+}
+
+// Whether entry `entry` of sets A and B, and of set C when `withSetC`, holds a
+// value, not its marker: only such values may be sent or stored.
+constexpr bool HoldsChoices(const AlignmentValues& values, int entry, bool withSetC)
+{
+    return values.setA[entry] != ALIGN_NONE_A && values.setB[entry] != ALIGN_NONE_B &&
+           (!withSetC || values.setC[entry] != ALIGN_NONE_C);
+}
+
 // The value of a radio button of dialog 265: (id - id of the sixth pattern) * 12.
 constexpr int32_t AlignmentChoice(int id, int firstId)
 {

@@ -33,3 +33,9 @@ void StartJobPumping()
 {
     quitSeen.Set(nullptr);
 }
+
+bool QuitWaiting()
+{
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE | PM_NOYIELD) != FALSE;
+}

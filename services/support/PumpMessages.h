@@ -11,3 +11,7 @@ int PumpMessages();
 
 // A new job on this thread: a WM_QUIT met in an earlier one stops none of its pumps.
 void StartJobPumping();
+
+// Whether a WM_QUIT waits for the thread. It is left in the queue: the host's
+// own loop is the one to act on it.
+bool QuitWaiting();

@@ -4,6 +4,7 @@
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
+#include "tasks/StepAnswer.h"
 #include "tasks/TaskDialogs.h"
 
 int CServicesPage::RunAlignTask(HWND owner)
@@ -12,12 +13,13 @@ int CServicesPage::RunAlignTask(HWND owner)
     try {
         int result = 0;
         if (noticeEnabled) {
-            result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
-            if (EndsTask(result))
+            result =
+                StepAnswer(ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner), {IDOK});
+            if (result != IDOK)
                 return result;
         }
-        result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_INTRO, AlignIntroThunk));
-        if (EndsTask(result))
+        result = StepAnswer(RunTaskDialog(owner, IDD_ALIGN_INTRO, AlignIntroThunk), {IDC_ALIGN});
+        if (result != IDC_ALIGN)
             return result;
         // The pattern page is printed once; "Align" in the result dialog only
         // repeats the choice against the same page.
@@ -29,8 +31,8 @@ int CServicesPage::RunAlignTask(HWND owner)
         // with them when it fails.
         for (bool again = false;; again = true) {
             printedBeforeFailure = again ? IDS_UNSHOWN_CHOICE_AGAIN : IDS_UNSHOWN_AFTER_PATTERN;
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk));
-            if (EndsTask(result))
+            result = StepAnswer(RunTaskDialog(owner, IDD_ALIGN_SELECT, AlignSelectThunk), {IDC_CONTINUE});
+            if (result != IDC_CONTINUE)
                 return result;
             printedBeforeFailure = again ? IDS_FAILED_VALUES_AGAIN : IDS_FAILED_VALUES;
             if (SelectionsJob() != 1)
@@ -40,7 +42,7 @@ int CServicesPage::RunAlignTask(HWND owner)
                 return TASK_FAILED;
             // The jobs are done: whatever the result dialog answers is the task's result.
             printedBeforeFailure = IDS_UNSHOWN_AFTER_CHECK;
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk));
+            result = StepAnswer(RunTaskDialog(owner, IDD_ALIGN_RESULT, AlignResultThunk), {IDC_DONE, IDC_ALIGN});
             if (result != IDC_ALIGN)
                 return result;
         }

@@ -4,6 +4,7 @@
 #include "resources/ResourceIds.h"
 #include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
+#include "tasks/StepAnswer.h"
 #include "tasks/TaskDialogs.h"
 
 int CServicesPage::RunCleanTask(HWND owner)
@@ -12,21 +13,23 @@ int CServicesPage::RunCleanTask(HWND owner)
     try {
         int result = 0;
         if (noticeEnabled) {
-            result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
-            if (EndsTask(result))
+            result =
+                StepAnswer(ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner), {IDOK});
+            if (result != IDOK)
                 return result;
         }
         for (;;) {
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_INTRO, CleanIntroThunk));
-            if (EndsTask(result))
+            result = StepAnswer(RunTaskDialog(owner, IDD_CLEAN_INTRO, CleanIntroThunk), {IDC_CLEAN});
+            if (result != IDC_CLEAN)
                 return result;
             if (!CleanJob())
                 return TASK_FAILED;
             // The clean is printed: the result dialog's answer is the task's
             // result, and a result dialog that cannot be shown is told as such.
             printedBeforeFailure = IDS_UNSHOWN_AFTER_CLEAN;
-            result = ShownDialogResult(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk));
-            if (result == IDC_DONE || EndsTask(result))
+            result = StepAnswer(RunTaskDialog(owner, IDD_CLEAN_RESULT, CleanResultThunk),
+                                {IDC_DONE, IDC_PRIME, IDC_CONTINUE});
+            if (result != IDC_PRIME && result != IDC_CONTINUE)
                 return result;
             // With priming switched off, the result dialog's other button
             // offers another clean; a failure in it is told with the
@@ -43,8 +46,9 @@ int CServicesPage::RunCleanTask(HWND owner)
         // included, is told as the prime's.
         printedBeforeFailure = IDS_FAILED_PRIME;
         if (noticeEnabled) {
-            result = ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner);
-            if (EndsTask(result))
+            result =
+                StepAnswer(ShowTaskMessage(IDS_CAPTION, IDS_BUSY_NOTICE, MB_OK | MB_ICONEXCLAMATION, owner), {IDOK});
+            if (result != IDOK)
                 return result;
         }
         if (!PrimeJob())

@@ -14,11 +14,7 @@ BOOL CHostServicesPage::AlignSelectProc(HWND dialog, UINT message, WPARAM wParam
             return TRUE;
         case WM_INITDIALOG:
             // Set C starts at the value of its sixth pattern, so it needs no choice.
-            for (int i = 0; i < 4; ++i) {
-                alignment.setA[i] = ALIGN_NONE_A;
-                alignment.setB[i] = ALIGN_NONE_B;
-                alignment.setC[i] = ALIGN_NONE_C;
-            }
+            alignment = NothingChosen();
             alignment.setC[0] = 0;
             return FALSE;
         case WM_COMMAND:

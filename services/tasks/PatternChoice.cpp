@@ -34,7 +34,7 @@ BOOL CServicesPage::OnPatternCommand(HWND dialog, WPARAM wParam, int entry, bool
     if (id == IDC_CONTINUE) {
         // Set C starts with a valid value, so only A and B need a choice. The
         // message box is owned by the dialog, which stays open with the choices so far.
-        if (alignment.setB[entry] == ALIGN_NONE_B || alignment.setA[entry] == ALIGN_NONE_A)
+        if (!HoldsChoices(alignment, entry, false))
             ShowTaskMessage(IDS_CAPTION, IDS_VALUE_EACH_GROUP, MB_OK | MB_ICONEXCLAMATION, dialog);
         else
             EndDialog(dialog, IDC_CONTINUE);

@@ -7,6 +7,7 @@
 
 #include "tasks/ModuleText.h"
 #include "tasks/PrinterState.h"
+#include "tasks/StepAnswer.h"
 #include "page/ServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
@@ -193,7 +194,8 @@ int CServicesPage::AskAboutPrinterState(HWND owner, const PrinterState& state)
         }
         if (answer == 0)
             Trace(L"the printer's state cannot be shown: error %lu", GetLastError());
-        return answer == IDOK ? IDOK : IDCANCEL;
+        // Only the user's own OK sends: a WM_QUIT ends the box with 1 as well.
+        return StepAnswer(answer, {IDOK}) == IDOK ? IDOK : IDCANCEL;
     } catch (...) {
         return IDCANCEL;
     }

@@ -1,8 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include "support/TaskResult.h"
-
 class CServicesPage;
 struct SrvChainEntry;
 
@@ -22,19 +20,3 @@ INT_PTR CALLBACK CleanResultThunk(HWND dialog, UINT message, WPARAM wParam, LPAR
 // returns the entry of the page whose recorded dialog is this window, held
 // for the call (give it back through a CPageHold), or null.
 SrvChainEntry* FindTaskDialogPage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// What a task makes of a dialog's result. A dialog the system could not
-// create (-1) was never seen by the user, so its result is no answer: the
-// step failed. Before a job (264, 265, 267) that means no go-ahead, for the
-// selection dialog above all, since its WM_INITDIALOG never ran and the
-// values were never set; after one (266, 288) the user is told what printed.
-inline int ShownDialogResult(int result)
-{
-    return result == -1 ? TASK_FAILED : result;
-}
-
-// Cancel and failure end a task, whatever step it is in.
-inline bool EndsTask(int result)
-{
-    return result == IDCANCEL || result == TASK_FAILED;
-}

@@ -10,6 +10,9 @@ namespace {
 
 DocumentNames* recording = nullptr;
 decltype(&StartDocPrinterW) realStartDoc = nullptr;
+ForcedStepResult* forcing = nullptr;
+decltype(&DialogBoxIndirectParamW) realDialog = nullptr;
+decltype(&MessageBoxW) realBox = nullptr;
 
 std::string CommandName(unsigned code)
 {
@@ -43,6 +46,43 @@ DWORD WINAPI DocumentNames::Record(HANDLE printer, DWORD level, LPBYTE info)
         recording->names.push_back(document->pDocName ? document->pDocName : L"(null)");
     }
     return realStartDoc(printer, level, info);
+}
+
+ForcedStepResult::ForcedStepResult(int step, int result)
+    : step(step),
+      result(result),
+      dialogPatch(GetModuleHandleW(nullptr), "user32.dll", "DialogBoxIndirectParamW", reinterpret_cast<void*>(&Dialog)),
+      boxPatch(GetModuleHandleW(nullptr), "user32.dll", "MessageBoxW", reinterpret_cast<void*>(&Box))
+{
+    realDialog = dialogPatch.Original<decltype(realDialog)>();
+    realBox = boxPatch.Original<decltype(realBox)>();
+    forcing = this;
+}
+
+ForcedStepResult::~ForcedStepResult()
+{
+    forcing = nullptr;
+}
+
+INT_PTR WINAPI ForcedStepResult::Dialog(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC procedure,
+                                        LPARAM parameter)
+{
+    if (forcing && forcing->Forced())
+        return forcing->result;
+    return realDialog(instance, dialog, owner, procedure, parameter);
+}
+
+int WINAPI ForcedStepResult::Box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style)
+{
+    if (forcing && forcing->Forced())
+        return forcing->result;
+    return realBox(owner, text, caption, style);
+}
+
+bool TakeQuit()
+{
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
 HWND CreateOwnerWindow()

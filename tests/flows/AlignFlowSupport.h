@@ -75,6 +75,39 @@ private:
     std::vector<std::wstring> names;
 };
 
+// While it lives, the n-th modal step this program opens (task dialogs and
+// message boxes counted together, from 1) is not shown: the call ends at once
+// with `result`, as a modal loop that met a WM_QUIT or lost its owner, or a
+// dialog procedure ending with an id of its own, would end it. The other
+// steps are shown.
+class ForcedStepResult {
+public:
+    ForcedStepResult(int step, int result);
+    ~ForcedStepResult();
+    ForcedStepResult(const ForcedStepResult&) = delete;
+    ForcedStepResult& operator=(const ForcedStepResult&) = delete;
+
+    bool Applied() const { return dialogPatch.Applied() && boxPatch.Applied(); }
+    // The modal steps opened so far, the forced one included.
+    int Steps() const { return steps; }
+
+private:
+    static INT_PTR WINAPI Dialog(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC procedure,
+                                 LPARAM parameter);
+    static int WINAPI Box(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style);
+    bool Forced() { return ++steps == step; }
+
+    const int step;
+    const int result;
+    int steps = 0;
+    ImportPatch dialogPatch;
+    ImportPatch boxPatch;
+};
+
+// Takes the WM_QUIT that waits for this thread, if any, so that it ends
+// nothing after the test; true when one was waiting.
+bool TakeQuit();
+
 // A top-level window in place of the property sheet, to own the task dialogs
 // a test opens; its caller destroys it.
 HWND CreateOwnerWindow();

@@ -190,6 +190,26 @@ TEST(PmlJobs, AnUnreachablePrinterFailsEveryJob)
     page->DeletingDestructor(1);
 }
 
+// The printer takes entry 1 of sets A and B: while either still holds its
+// marker of no choice (as the page starts), no job is sent.
+TEST(PmlJobs, ValuesNeverChosenAreNotSent)
+{
+    PrinterPage<CPmlServicesPage> page(L"svcpmlres.dll");
+    ASSERT_TRUE(page.Ready());
+    PrintedJobs jobs;
+    EXPECT_EQ(ALIGN_NONE_A, page->alignment.setA[1]) << "a new page has chosen nothing";
+    EXPECT_EQ(ALIGN_NONE_B, page->alignment.setB[1]);
+    for (const auto& values :
+         {std::pair<int32_t, int32_t>{ALIGN_NONE_A, ALIGN_NONE_B}, {ALIGN_NONE_A, 12}, {-12, ALIGN_NONE_B}}) {
+        page->alignment.setA[1] = values.first;
+        page->alignment.setB[1] = values.second;
+        SetLastError(SENTINEL);
+        EXPECT_EQ(0, page->SelectionsJob()) << values.first << " " << values.second;
+        EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER";
+    }
+    EXPECT_TRUE(jobs.Since().empty());
+}
+
 // flowtestres.dll has a document name of its own (400) but none of 402, 404, 405.
 TEST(PmlJobs, WithoutTheirNameStringsJobsAreNamedByTheirWords)
 {

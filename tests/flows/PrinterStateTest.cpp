@@ -64,7 +64,11 @@ protected:
         owner = CreateOwnerWindow();
         ASSERT_NE(nullptr, owner);
     }
-    void TearDown() override { DestroyWindow(owner); }
+    void TearDown() override
+    {
+        if (IsWindow(owner))
+            DestroyWindow(owner);
+    }
 
     BOOL Click(WORD button, CHostServicesPage* on = nullptr)
     {
@@ -242,6 +246,57 @@ TEST_F(PrinterStateFlow, EscIsCancel)
     EXPECT_EQ(FALSE, Click(IDC_ALIGN_BUTTON));
     EXPECT_TRUE(user.Finish()) << user.Log();
     EXPECT_TRUE(faults.Jobs().empty()) << faults.Log();
+}
+
+// Only the user's own "Send anyway" sends: a WM_QUIT ends the question with
+// 1, which is IDOK, and one that arrives right behind the click still ends
+// the task; an owner that is gone, or an answer the question does not have,
+// is no go-ahead either. The WM_QUIT stays in the queue for the host.
+TEST_F(PrinterStateFlow, OnlyTheUsersOwnSendAnywaySends)
+{
+    enum class Ending { Quit, QuitBehindSend, OwnerClosed, Forced };
+    const struct {
+        const char* what;
+        Ending ending;
+        int forced;
+    } cases[] = {
+        {"WM_QUIT", Ending::Quit, 0},
+        {"WM_QUIT behind Send anyway", Ending::QuitBehindSend, 0},
+        {"owner closed", Ending::OwnerClosed, 0},
+        {"owner gone, as Windows answers", Ending::Forced, 0},
+        {"Yes, a button it does not have", Ending::Forced, IDYES},
+    };
+    faults.AnswerPrinterState(PRINTER_STATUS_PAUSED, 0, 0);
+    const DWORD thread = GetCurrentThreadId();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!IsWindow(owner))
+            owner = CreateOwnerWindow();
+        ASSERT_NE(nullptr, owner);
+        const HWND window = owner;
+        PrintedJobs printed;
+        ForcedStepResult forced(c.ending == Ending::Forced ? 1 : 0, c.forced);
+        ASSERT_TRUE(forced.Applied());
+        ScriptedUser user;
+        const auto quit = [thread] { PostThreadMessageW(thread, WM_QUIT, 3, 0); };
+        if (c.ending == Ending::Quit)
+            user.Expect(CAPTION).Call("WM_QUIT", quit);
+        else if (c.ending == Ending::QuitBehindSend)
+            user.Expect(CAPTION).Press(IDOK).Call("WM_QUIT", quit);
+        else if (c.ending == Ending::OwnerClosed)
+            user.Expect(CAPTION).Call("close the owner", [window] { PostMessageW(window, WM_CLOSE, 0, 0); });
+        EXPECT_EQ(FALSE, Click(IDC_ALIGN_BUTTON));
+        const bool quitLeft = TakeQuit();
+        EXPECT_TRUE(user.Finish()) << user.Log();
+        EXPECT_EQ(c.ending == Ending::Quit || c.ending == Ending::QuitBehindSend, quitLeft)
+            << "a WM_QUIT is left for the host";
+        EXPECT_EQ(1, forced.Steps()) << "the question, and no task dialog after it";
+        EXPECT_TRUE(printed.Since().empty());
+        EXPECT_TRUE(faults.Jobs().empty()) << faults.Log();
+        EXPECT_EQ(0, page->busy);
+        DWORD type = 0;
+        EXPECT_EQ((Bytes{0x5A, 0x5A, 0x5A, 0x5A}), PrinterDataBytes(page.PrinterName(), L"Y Alignment", &type));
+    }
 }
 
 // A state that cannot be read is no reason to stop: the task runs as today,

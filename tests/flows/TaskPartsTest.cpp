@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"AlignResult", L"partsres266.dll", "refscp", Task::Align, L"266", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"PatternPageKind", L"partsres299.dll", "refscp", Task::Align, L"299", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"CheckPageKind", L"partsres300.dll", "refscp", Task::Align, L"300", ERROR_RESOURCE_NAME_NOT_FOUND},
+        // A kind of another step: the values job would send and store values never chosen.
+        PartCase{"PatternPageOfTheValuesKind", L"partsreskind299is4.dll", "refscp", Task::Align, L"299",
+                 ERROR_INVALID_DATA},
+        PartCase{"CheckPageOfAPatternKind", L"partsreskind300is1.dll", "refscp", Task::Align, L"300",
+                 ERROR_INVALID_DATA},
         PartCase{"CleanIntro", L"partsres267.dll", "refscp", Task::Clean, L"267", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"CleanResult", L"partsres288.dll", "refscp", Task::Clean, L"288", ERROR_RESOURCE_NAME_NOT_FOUND},
         PartCase{"DamagedAlignSelect", L"partsresdamaged265.dll", "refscp", Task::Align, L"265", ERROR_INVALID_DATA,

@@ -391,6 +391,7 @@ TEST_F(RenderedJobWithDouble, AJobWithNothingWrittenIsAbortedAndTold)
     } cases[] = {{static_cast<PageKind>(7), false, "a kind no program draws"},
                  {PageKind::ThreeSetPage, true, "a renderer that writes nothing for a page"},
                  {PageKind::ValuesOnly, true, "a renderer that writes nothing for the values"}};
+    Choose(0, 0, 0);
     for (const auto& c : cases) {
         page->scpManager = &scp;
         page->lastFailure.Clear();
@@ -430,6 +431,39 @@ TEST_F(RenderedJobWithDouble, AJobWithNothingWrittenIsAbortedAndTold)
     EXPECT_TRUE(user.Finish()) << user.Log();
     page->instance = instance;
     FreeLibrary(services);
+}
+
+// The check page and the values job apply the chosen values: while an entry
+// they use still holds its marker of no choice (as the page starts), neither
+// job starts, nothing reaches the renderer and "Y Alignment" is not written.
+TEST_F(RenderedJobWithDouble, ValuesNeverChosenAreNeitherSentNorStored)
+{
+    const struct {
+        const char* what;
+        int32_t setA, setB, setC;
+    } cases[] = {{"nothing chosen", ALIGN_NONE_A, ALIGN_NONE_B, ALIGN_NONE_C},
+                 {"no choice in set A", ALIGN_NONE_A, 12, 0},
+                 {"no choice in set B", -12, ALIGN_NONE_B, 0},
+                 {"set C at its marker", -12, 12, ALIGN_NONE_C}};
+    EXPECT_EQ(ALIGN_NONE_A, page->alignment.setA[0]) << "a new page has chosen nothing";
+    EXPECT_EQ(ALIGN_NONE_B, page->alignment.setB[3]);
+    EXPECT_EQ(ALIGN_NONE_C, page->alignment.setC[0]);
+    for (const auto& c : cases) {
+        for (PageKind kind : {PageKind::AccuracyPage, PageKind::ValuesOnly}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", kind " << static_cast<unsigned>(kind));
+            page->scpManager = &scp;
+            Choose(c.setA, c.setB, c.setC);
+            SetLastError(0xDEAD);
+            EXPECT_EQ(FALSE, page->RunRenderedJob(kind));
+            EXPECT_EQ(87u, GetLastError()) << "ERROR_INVALID_PARAMETER";
+            EXPECT_TRUE(documents.documents.empty()) << "no job was started";
+            for (const std::string& call : scp.Calls())
+                EXPECT_EQ("Destroy 1", call) << "nothing but its release reached the renderer";
+            DWORD type = 0;
+            EXPECT_EQ((Bytes{0x55, 0x55, 0x55, 0x55}), data.Read(L"Y Alignment", &type)) << "nothing was stored";
+        }
+    }
+    EXPECT_TRUE(jobs.Since().empty());
 }
 
 TEST_F(RenderedJobWithDouble, PlaneBuffersThatCannotBeHadFailTheJob)
@@ -480,6 +514,7 @@ TEST(RenderedJobName, IsMaintenanceWithOrWithoutString400)
         page->scpManager = &scp;
         page->outputSink = new CSpoolerSink();
         scp.sink = page->outputSink;
+        page->alignment.setA[0] = page->alignment.setB[0] = page->alignment.setC[0] = 0;
         EXPECT_EQ(TRUE, page->RunRenderedJob(PageKind::ValuesOnly));
         page->scpManager = nullptr;
         ASSERT_EQ(1u, documents.documents.size());
