@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cwchar>
+#include <cwctype>
+
+#include "support/ErrorName.h"
 
 extern const wchar_t TRACE_KEY[] = L"Software\\Inkjet Services";
 extern const wchar_t TRACE_VALUE[] = L"Trace";
@@ -14,6 +17,10 @@ volatile LONG traceSwitch = SWITCH_UNREAD;
 
 const wchar_t LINE_START[] = L"services.dll: ";
 constexpr int LINE_START_LENGTH = sizeof(LINE_START) / sizeof(LINE_START[0]) - 1;
+const wchar_t ERROR_WORD[] = L"error ";
+constexpr int ERROR_WORD_LENGTH = sizeof(ERROR_WORD) / sizeof(ERROR_WORD[0]) - 1;
+// Room for the names of the codes a line gives, beyond its cut.
+constexpr int NAMES_ROOM = 160;
 
 // The value under one root: true when it is there as a REG_DWORD.
 bool ReadSwitchValue(HKEY root, DWORD* value)
@@ -41,6 +48,24 @@ LONG ReadSwitch()
     return state;
 }
 
+// The length of the code at text[at] when "error N" starts there: the word on
+// its own, digits, and no name in brackets after them yet; else 0.
+int ErrorCodeAt(const wchar_t* text, int length, int at)
+{
+    if (at > 0 && std::iswalnum(text[at - 1]))
+        return 0;
+    if (length - at <= ERROR_WORD_LENGTH || wcsncmp(text + at, ERROR_WORD, ERROR_WORD_LENGTH) != 0)
+        return 0;
+    int end = at + ERROR_WORD_LENGTH;
+    while (end < length && std::iswdigit(text[end]))
+        ++end;
+    if (end == at + ERROR_WORD_LENGTH || (end < length && std::iswalnum(text[end])))
+        return 0;
+    if (end + 1 < length && text[end] == L' ' && text[end + 1] == L'(')
+        return 0;
+    return end - at;
+}
+
 }  // namespace
 
 bool TraceEnabled()
@@ -52,9 +77,7 @@ bool TraceEnabled()
 void TraceLine(const wchar_t* format, ...)
 {
     const DWORD callerError = GetLastError();
-    wchar_t line[LINE_START_LENGTH + TRACE_LINE_CHARACTERS + 2];
-    wcscpy(line, LINE_START);
-    wchar_t* text = line + LINE_START_LENGTH;
+    wchar_t text[TRACE_LINE_CHARACTERS + 1];
     va_list values;
     va_start(values, format);
     // A line that does not fit is cut; the run-time library then leaves it unterminated.
@@ -62,8 +85,32 @@ void TraceLine(const wchar_t* format, ...)
     va_end(values);
     if (length < 0 || length > TRACE_LINE_CHARACTERS)
         length = TRACE_LINE_CHARACTERS;
-    text[length] = L'\n';
-    text[length + 1] = L'\0';
+
+    wchar_t line[LINE_START_LENGTH + TRACE_LINE_CHARACTERS + NAMES_ROOM + 2];
+    constexpr int LAST = LINE_START_LENGTH + TRACE_LINE_CHARACTERS + NAMES_ROOM;
+    wcscpy(line, LINE_START);
+    int used = LINE_START_LENGTH;
+    for (int at = 0; at < length;) {
+        const int codeLength = ErrorCodeAt(text, length, at);
+        if (codeLength == 0) {
+            line[used++] = text[at++];
+            continue;
+        }
+        wmemcpy(line + used, text + at, codeLength);
+        used += codeLength;
+        const wchar_t* name = ErrorName(wcstoul(text + at + ERROR_WORD_LENGTH, nullptr, 10));
+        at += codeLength;
+        const int nameLength = name ? static_cast<int>(wcslen(name)) : 0;
+        if (name && used + nameLength + 3 + (length - at) <= LAST) {
+            line[used++] = L' ';
+            line[used++] = L'(';
+            wmemcpy(line + used, name, nameLength);
+            used += nameLength;
+            line[used++] = L')';
+        }
+    }
+    line[used] = L'\n';
+    line[used + 1] = L'\0';
     OutputDebugStringW(line);
     SetLastError(callerError);
 }

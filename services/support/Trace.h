@@ -17,13 +17,16 @@
 // the thread's last error.
 //
 //     Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", name, GetLastError());
+//
+// An error code is written "error N"; the line then names the codes that
+// ErrorName knows: "error 1801 (invalid printer name)".
 
 extern const wchar_t TRACE_KEY[];    // "Software\Inkjet Services"
 extern const wchar_t TRACE_VALUE[];  // "Trace"
 
 // Formats with the run-time library's wide printf (%ls wide, %hs narrow, %lu
 // for a DWORD, %p for a pointer or handle); strings must be readable. Lines
-// longer than TRACE_LINE_CHARACTERS are cut.
+// longer than TRACE_LINE_CHARACTERS are cut, before the codes are named.
 constexpr int TRACE_LINE_CHARACTERS = 400;
 
 bool TraceEnabled();

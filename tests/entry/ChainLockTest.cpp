@@ -179,7 +179,7 @@ TEST_F(ChainLock, WithoutTheLockTheTraceNamesTheLock)
     CloseHandle(squatter);
     ASSERT_EQ(1u, trace.Lines().size()) << trace.Listing();
     // The name belongs to an event: CreateMutexW fails with ERROR_INVALID_HANDLE.
-    EXPECT_EQ(L"services.dll: the chain lock SHRMUT_SrvChain cannot be had: not opened, error 6\n", trace.Lines()[0]);
+    EXPECT_EQ(L"services.dll: the chain lock SHRMUT_SrvChain cannot be had: not opened, error 6 (invalid handle)\n", trace.Lines()[0]);
 }
 
 }  // namespace

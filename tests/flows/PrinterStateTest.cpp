@@ -313,7 +313,7 @@ TEST_F(PrinterStateFlow, UnreadableStateRunsTheTaskAsToday)
     EXPECT_TRUE(user.Finish()) << user.Log();
     EXPECT_GE(faults.GetPrinterCalls(), 1);
     EXPECT_EQ(1u, printed.Since().size());
-    EXPECT_EQ(1u, trace.Containing(L"GetPrinterW failed for printer \"" + page.PrinterName() + L"\": error 5").size())
+    EXPECT_EQ(1u, trace.Containing(L"GetPrinterW failed for printer \"" + page.PrinterName() + L"\": error 5 (access denied)").size())
         << trace.Listing();
 }
 

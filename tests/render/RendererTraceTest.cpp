@@ -77,12 +77,15 @@ TEST_P(RendererTrace, NamesTheDllAndTheError)
 INSTANTIATE_TEST_SUITE_P(
     Steps, RendererTrace,
     testing::Values(
-        RendererFault{"MissingDll",
-                      "nosuchscp",
-                      "refscpdat",
-                      {L"cannot load driver file \"nosuchscp.DLL\" from the driver directory: error 126"}},
         RendererFault{
-            "NoFactory", "refscpdat", "refscpdat", {L"renderer \"refscpdat.DLL\" has no BuildSCPManager: error 127"}},
+            "MissingDll",
+            "nosuchscp",
+            "refscpdat",
+            {L"cannot load driver file \"nosuchscp.DLL\" from the driver directory: error 126 (module not found)"}},
+        RendererFault{"NoFactory",
+                      "refscpdat",
+                      "refscpdat",
+                      {L"renderer \"refscpdat.DLL\" has no BuildSCPManager: error 127 (procedure not found)"}},
         RendererFault{"NoSetting", nullptr, "refscpdat", {L"driver setting ScpDllName refused: empty"}},
         RendererFault{"NameLeavesTheDriverDirectory",
                       "..\\refscp",

@@ -40,8 +40,9 @@ struct JobFault {
     const char* name;
     const wchar_t* printer;
     std::function<void(Faults&)> inject;
-    // What the one line holds, ahead of the job's own error code.
+    // What the one line holds, ahead of the job's own error code, and the code's name after it.
     const wchar_t* line;
+    const wchar_t* errorName;
 };
 
 void PrintTo(const JobFault& c, std::ostream* out)
@@ -85,8 +86,8 @@ TEST_P(JobTrace, NamesTheCallThePrinterAndTheError)
     const JobFault& c = GetParam();
     const Outcome on = RunJob(c, true);
     EXPECT_FALSE(on.printed) << c.name;
-    const std::wstring expected =
-        std::wstring(L"services.dll: ") + c.line + L"error " + std::to_wstring(on.failureCode) + L"\n";
+    const std::wstring expected = std::wstring(L"services.dll: ") + c.line + L"error " +
+                                  std::to_wstring(on.failureCode) + L" (" + c.errorName + L")\n";
     ASSERT_EQ(1u, on.lines.size()) << c.name;
     EXPECT_EQ(expected, on.lines[0]) << c.name;
 
@@ -99,27 +100,26 @@ TEST_P(JobTrace, NamesTheCallThePrinterAndTheError)
 
 INSTANTIATE_TEST_SUITE_P(
     SpoolerFaults, JobTrace,
-    testing::Values(JobFault{"NoSuchPrinter", L"No Such Printer", [](Faults&) {},
-                             L"OpenPrinterW failed for printer \"No Such Printer\": "},
-                    JobFault{"StartDocRefused", PRINTER,
-                             [](Faults& f) {
-                                 f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
-                                                                         "StartDocPrinterW",
-                                                                         reinterpret_cast<void*>(&RefusedStartDoc));
-                             },
-                             L"StartDocPrinterW failed for printer \"Virtual Inkjet\": "},
-                    JobFault{"WriteFails", PRINTER, [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::Fail; },
-                             L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
-                    JobFault{"WriteTakesNothing", PRINTER,
-                             [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::TakeNothing; },
-                             L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, "},
-                    JobFault{"EndDocRefused", PRINTER,
-                             [](Faults& f) {
-                                 f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv",
-                                                                         "EndDocPrinter",
-                                                                         reinterpret_cast<void*>(&RefusedEndDoc));
-                             },
-                             L"EndDocPrinter failed for printer \"Virtual Inkjet\": "}),
+    testing::Values(
+        JobFault{"NoSuchPrinter", L"No Such Printer", [](Faults&) {},
+                 L"OpenPrinterW failed for printer \"No Such Printer\": ", L"invalid printer name"},
+        JobFault{"StartDocRefused", PRINTER,
+                 [](Faults& f) {
+                     f.patch =
+                         std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv", "StartDocPrinterW",
+                                                       reinterpret_cast<void*>(&RefusedStartDoc));
+                 },
+                 L"StartDocPrinterW failed for printer \"Virtual Inkjet\": ", L"access denied"},
+        JobFault{"WriteFails", PRINTER, [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::Fail; },
+                 L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, ", L"write fault"},
+        JobFault{"WriteTakesNothing", PRINTER, [](Faults& f) { f.writes.answer = SpoolerWrites::Answer::TakeNothing; },
+                 L"WritePrinter failed for printer \"Virtual Inkjet\": took 0 of 6 bytes, ", L"write fault"},
+        JobFault{"EndDocRefused", PRINTER,
+                 [](Faults& f) {
+                     f.patch = std::make_unique<ImportPatch>(GetModuleHandleW(nullptr), "winspool.drv", "EndDocPrinter",
+                                                             reinterpret_cast<void*>(&RefusedEndDoc));
+                 },
+                 L"EndDocPrinter failed for printer \"Virtual Inkjet\": ", L"access denied"}),
     [](const testing::TestParamInfo<JobFault>& info) { return std::string(info.param.name); });
 
 }  // namespace

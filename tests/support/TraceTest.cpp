@@ -70,7 +70,7 @@ TEST_F(TraceTest, LineNamesTheModuleAndEndsWithANewLine)
     Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu, handle %p, setting %hs", L"Some Printer", 1801ul,
           reinterpret_cast<void*>(0x1234), "ScpDllName");
     const std::wstring expected = std::wstring(L"services.dll: OpenPrinterW failed for printer \"Some Printer\": "
-                                               L"error 1801, handle ") +
+                                               L"error 1801 (invalid printer name), handle ") +
                                   (sizeof(void*) == 8 ? L"0000000000001234" : L"00001234") + L", setting ScpDllName\n";
     ASSERT_EQ(1u, capture.Lines().size()) << capture.Listing();
     EXPECT_EQ(expected, capture.Lines()[0]);
@@ -90,6 +90,40 @@ TEST_F(TraceTest, LongLineIsCutAndStillEnds)
     Trace(L"%ls", exact.c_str());
     ASSERT_EQ(1u, capture.Lines().size());
     EXPECT_EQ(L"services.dll: " + exact + L"\n", capture.Lines()[0]) << "a line that just fits is whole";
+}
+
+// Every "error N" of a line is followed by its code's name, where there is one.
+TEST_F(TraceTest, ErrorCodesCarryTheirNames)
+{
+    struct Case {
+        const wchar_t* written;
+        const wchar_t* read;
+    };
+    const Case cases[] = {
+        {L"cannot load \"x.dll\": error 126", L"cannot load \"x.dll\": error 126 (module not found)"},
+        {L"took 0 of 5 bytes, error 5", L"took 0 of 5 bytes, error 5 (access denied)"},
+        {L"error 1814, then error 193.", L"error 1814 (resource name not found), then error 193 (not a program for "
+                                         L"this Windows)."},
+        {L"a code without a name: error 4000000", L"a code without a name: error 4000000"},
+        {L"named already: error 5 (denied)", L"named already: error 5 (denied)"},
+        {L"no code: error , terror 5, error 5x, the error", L"no code: error , terror 5, error 5x, the error"},
+        {L"error 0", L"error 0 (no error code given)"},
+    };
+    SetLinkedTraceSwitch(true);
+    for (const Case& c : cases) {
+        capture.Clear();
+        Trace(L"%ls", c.written);
+        ASSERT_EQ(1u, capture.Lines().size()) << capture.Listing();
+        EXPECT_EQ(std::wstring(L"services.dll: ") + c.read + L"\n", capture.Lines()[0]);
+    }
+
+    // A line cut at its limit still names its codes.
+    capture.Clear();
+    const std::wstring longText = std::wstring(TRACE_LINE_CHARACTERS - 9, L'n') + L" error 87, and more";
+    Trace(L"%ls", longText.c_str());
+    ASSERT_EQ(1u, capture.Lines().size()) << capture.Listing();
+    EXPECT_EQ(L"services.dll: " + longText.substr(0, TRACE_LINE_CHARACTERS) + L" (invalid parameter)\n",
+              capture.Lines()[0]);
 }
 
 TEST_F(TraceTest, OffFormatsNothing)
