@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -124,6 +125,43 @@ std::wstring ClassOf(HWND window)
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
     return name;
+}
+
+// What a user reads for a control without a text of its own (a picture
+// button, a radio button of a pattern): the nearest visible static text of
+// its dialog beside it on its right, else the nearest above it; "" for none.
+std::string LabelOf(HWND control, DWORD timeoutMs)
+{
+    RECT own;
+    const HWND dialog = GetParent(control);
+    if (!dialog || !GetWindowRect(control, &own))
+        return "";
+    const LONG middleY = (own.top + own.bottom) / 2;
+    const LONG middleX = (own.left + own.right) / 2;
+    HWND beside = nullptr, above = nullptr;
+    LONG besideGap = LONG_MAX, aboveGap = LONG_MAX;
+    for (HWND other = GetWindow(dialog, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+        RECT at;
+        const LONG style = GetWindowLongW(other, GWL_STYLE);
+        const LONG kind = style & SS_TYPEMASK;
+        if (other == control || !(style & WS_VISIBLE) || ClassOf(other) != L"Static" || !GetWindowRect(other, &at) ||
+            (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && kind != SS_LEFTNOWORDWRAP &&
+             kind != SS_SIMPLE))
+            continue;
+        if (at.left >= own.right && at.top <= middleY && middleY < at.bottom && at.left - own.right < besideGap) {
+            beside = other;
+            besideGap = at.left - own.right;
+        } else if (at.bottom <= own.top && at.left <= middleX && middleX < at.right && own.top - at.bottom < aboveGap) {
+            above = other;
+            aboveGap = own.top - at.bottom;
+        }
+    }
+    std::wstring text;
+    if (beside && TextOf(beside, timeoutMs, &text))
+        return "beside " + InQuotes(text);
+    if (above && TextOf(above, timeoutMs, &text))
+        return "under " + InQuotes(text);
+    return "";
 }
 
 bool IsSheet(HWND window)
@@ -637,8 +675,9 @@ bool ScriptedUser::Press(const Step& step, HWND dialog, int id, const char* wher
     }
     std::wstring text;
     TextOf(control, step.timeoutMs, &text);
+    const std::string label = text.empty() ? LabelOf(control, step.timeoutMs) : "";
     PostMessageW(control, BM_CLICK, 0, 0);
-    Note("pressed " + std::to_string(id) + " " + InQuotes(text) + place);
+    Note("pressed " + std::to_string(id) + " " + (label.empty() ? InQuotes(text) : "(" + label + ")") + place);
     return true;
 }
 

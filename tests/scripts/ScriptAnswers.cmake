@@ -135,7 +135,7 @@ expect_answer(demo-out-file 1 stderr "demo: --out names a file, not a folder: ${
 expect_answer(demo-out-under-file 1 stderr "demo: --out ${WORK}/a-file/demo cannot be made: ${WORK}/a-file is a file, not a folder\n"
               ${ROOT}/scripts/demo --out ${WORK}/a-file/demo)
 expect_answer(demo-choose-missing 1 stderr "demo: --choose needs one pattern of each set" ${ROOT}/scripts/demo --choose)
-expect_answer(demo-choose-wrong 1 stderr "demo: --choose takes one pattern of each set, such as A4,B9,C6 (A1..A11, B1..B11, C1..C11), not A4,A9,C6"
+expect_answer(demo-choose-wrong 1 stderr "demo: --choose takes one pattern of each set, such as A6,B6,C6 (A1..A11, B1..B11, C1..C11), not A4,A9,C6"
               ${ROOT}/scripts/demo --choose A4,A9,C6)
 expect_answer(demo-arch-wrong 1 stderr "demo: --arch takes x86, x64 or arm64, not ia64" ${ROOT}/scripts/demo --arch ia64)
 expect_answer(demo-word 1 stderr "demo: unknown argument now" ${ROOT}/scripts/demo now)

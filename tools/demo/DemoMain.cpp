@@ -21,6 +21,10 @@ int main()
     }
     const DemoOptions options = ParseDemoOptions(argc, argv);
     LocalFree(argv);
+    if (options.showUsage) {
+        WriteOutput(DEMO_USAGE);
+        return 0;
+    }
     if (!options.error.empty()) {
         WriteErrorOutput(L"servicesdemo: " + options.error + L"\n\n" + DEMO_USAGE);
         return 1;

@@ -4,7 +4,7 @@
 
 #include "resources/ResourceIds.h"
 
-extern const wchar_t DEMO_USAGE[] = L"Usage: servicesdemo --out FOLDER [--choose A4,B9,C6]\n"
+extern const wchar_t DEMO_USAGE[] = L"Usage: servicesdemo --out FOLDER [--choose A6,B6,C6]\n"
                                     L"Opens the Services page of the virtual printer through the host stand-in and\n"
                                     L"lets a scripted user align the print cartridges, choosing the given patterns,\n"
                                     L"then clean and prime them. Photographs every dialog into FOLDER\\dialogs and\n"
@@ -28,7 +28,7 @@ std::wstring PatternChoice::Label() const
 
 namespace {
 
-// "B9" into the choice of set B; false for anything but a set letter and 1..11.
+// "B6" into the choice of set B; false for anything but a set letter and 1..11.
 bool ReadChoice(const std::wstring& text, PatternChoice* choice)
 {
     if (text.size() < 2 || text.size() > 3)
@@ -48,7 +48,7 @@ bool ReadChoice(const std::wstring& text, PatternChoice* choice)
     return true;
 }
 
-// "A4,B9,C6": one pattern of each set, in any order.
+// "A6,B6,C6": one pattern of each set, in any order.
 std::wstring ReadChoices(const std::wstring& list, PatternChoice (&choices)[3])
 {
     bool given[3] = {};
@@ -82,6 +82,10 @@ DemoOptions ParseDemoOptions(int argc, wchar_t** argv)
     DemoOptions options;
     for (int i = 1; i < argc && options.error.empty(); ++i) {
         const std::wstring name = argv[i];
+        if (name == L"--help" || name == L"-h") {
+            options.showUsage = true;
+            return options;
+        }
         if (i + 1 >= argc) {
             options.error = name + L" needs a value";
             break;

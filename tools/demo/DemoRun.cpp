@@ -100,7 +100,7 @@ int RunDemo(const DemoOptions& options)
         Say(host.Problem());
         return 2;
     }
-    const DocumentNames documents(host.Module());
+    const DocumentNames documents(host.Module(), DEMO_JOBS);
     if (!documents.Watching()) {
         Say(L"services.dll does not import StartDocPrinterW from winspool.drv");
         return 2;

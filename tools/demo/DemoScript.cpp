@@ -17,6 +17,9 @@ const wchar_t CLEAN[] = L"Clean Print Cartridges";         // dialogs 267 and 28
 
 }  // namespace
 
+const wchar_t* const DEMO_JOBS[] = {L"the pattern page",  L"the chosen values", L"the check page",
+                                    L"the cleaning page", L"the prime page",    nullptr};
+
 void WriteDemoScript(ScriptedUser& user, const std::wstring& sheet, const DemoOptions& options)
 {
     user.Expect(sheet, FIRST_WINDOW_MS).PressOnPage(IDC_ALIGN_BUTTON);

@@ -9,7 +9,8 @@
 
 DocumentNames* DocumentNames::current = nullptr;
 
-DocumentNames::DocumentNames(HMODULE watched) : module(watched), original(nullptr)
+DocumentNames::DocumentNames(HMODULE watched, const wchar_t* const* expectedJobs)
+    : module(watched), expected(expectedJobs), original(nullptr)
 {
     InitializeCriticalSection(&guard);
     if (current)
@@ -48,8 +49,13 @@ DWORD WINAPI DocumentNames::StartDoc(HANDLE printer, DWORD level, BYTE* info)
     if (job) {
         EnterCriticalSection(&self->guard);
         self->names.push_back(name);
+        const size_t number = self->names.size();
         LeaveCriticalSection(&self->guard);
-        WriteOutput(L"demo: the page starts the job \"" + name + L"\"\n");
+        const wchar_t* what = self->expected ? self->expected[0] : nullptr;
+        for (size_t i = 1; what && i < number; ++i)
+            what = self->expected[i];
+        WriteOutput(L"demo: the page starts job " + std::to_wstring(number) + L", \"" + name + L"\" (" +
+                    (what ? what : L"a job the script does not expect") + L")\n");
     } else {
         WriteOutput(L"demo: the page could not start the job \"" + name + L"\" (error " + std::to_wstring(error) +
                     L")\n");

@@ -6,10 +6,12 @@
 
 // The names of the documents a module starts, seen by patching its import of
 // StartDocPrinterW: under Wine a job's name is not in the spooled data. Each
-// start is announced on standard output as it happens. One at a time.
+// start is announced on standard output as it happens, with what the job is
+// expected to be: the next of `expected` (a list ending in nullptr). One at a
+// time.
 class DocumentNames {
 public:
-    explicit DocumentNames(HMODULE module);
+    DocumentNames(HMODULE module, const wchar_t* const* expected);
     ~DocumentNames();
     DocumentNames(const DocumentNames&) = delete;
     DocumentNames& operator=(const DocumentNames&) = delete;
@@ -25,6 +27,7 @@ private:
     static DocumentNames* current;
 
     HMODULE module;
+    const wchar_t* const* expected;
     StartDocFn original;
     mutable CRITICAL_SECTION guard;
     std::vector<std::wstring> names;

@@ -6,10 +6,14 @@ should.
     demoreport.py report OUT     after servicesdemo.exe has written OUT/run.txt
     demoreport.py watch OUT PID  renders each job as it lands in OUT/jobs, while
                                  process PID lives (a person at the page)
+    demoreport.py trace OUT [--show]
+                                 reads Wine's standard error and keeps the
+                                 module's trace lines in OUT/trace.txt
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import time
@@ -20,6 +24,13 @@ import decode  # noqa: E402
 import printerlang as pl  # noqa: E402
 
 DPI = 150
+TRACE_FILE = "trace.txt"
+# A debug string as Wine 8 shows it with WINEDEBUG=warn+seh: once where
+# OutputDebugStringA writes it, then again where the exception that carries it
+# to a debugger is dispatched ("0024:warn:seh:dispatch_exception ...").
+WINE_DEBUG_STRING = re.compile(r'^(?:[0-9a-f.:]*:)?([0-9a-f]{4}):warn:seh:(OutputDebugString[AW]|dispatch_exception) '
+                               r'L?"(services\.dll: .*)"$')
+WINE_DEBUG_LINE = re.compile(r"^(?:[0-9a-f.:]*:)?[0-9a-f]{4}:(?:trace|warn|fixme|err):")
 # What servicesdemo.exe stores as "Y Alignment" before the run: the marker of
 # an unchosen set A, which no choice gives.
 NOTHING_STORED = 0xFFFFFE
@@ -182,6 +193,23 @@ def convert_photos(out, record):
     return converted, problems
 
 
+def straight_patterns(chosen, correction):
+    """What the choice is against the pattern page: pattern 6 of each set is
+    the straight one (set A only when the renderer printed it without a
+    correction), as the module's rasteriser draws them."""
+    if correction is None:
+        return "(the pattern page was not read: which patterns are straight is not known)"
+    straight = ["A6"] if correction == 0 else []
+    straight += ["B6", "C6"]
+    picked = ["%s%d" % pair for pair in zip("ABC", chosen)]
+    if correction == 0 and picked == straight:
+        return "(the straightest of each set on the pattern page)"
+    told = "(the straight ones on the pattern page are %s" % ", ".join(straight)
+    if correction != 0:
+        told += "; set A printed with the renderer's correction %d" % correction
+    return told + ")"
+
+
 def report(out):
     record = Record(os.path.join(out, "run.txt"))
     checks = Checks()
@@ -268,6 +296,7 @@ def report(out):
         "",
         "Chosen patterns: A%d (%d), B%d (%d), C%d (%d)" % (a_pattern, a_value, b_pattern, b_value,
                                                           c_pattern, c_value),
+        "  " + straight_patterns((a_pattern, b_pattern, c_pattern), correction),
         "",
         "Dialogs, photographed as they appeared (dialogs/):",
     ]
@@ -293,12 +322,69 @@ def report(out):
         lines.append("Values handed to the renderer (the values job): set A %d, set B %d, set C %d" % (a, b, c))
     if correction is not None:
         lines.append("The renderer's vertical correction when the pattern page printed: %d" % correction)
+    traced = trace_lines(out)
+    if traced is None:
+        lines.append("The module's trace: not collected (no %s)" % TRACE_FILE)
+    else:
+        lines.append("The module's trace (%s): %s" % (TRACE_FILE, "%d line%s" % (len(traced), "" if len(traced) == 1 else "s")
+                                                      if traced else "no line, nothing failed"))
+        lines += ["  " + line for line in traced[:20]]
+        if len(traced) > 20:
+            lines.append("  ... (%d more in %s)" % (len(traced) - 20, TRACE_FILE))
     lines += ["", "Checks:"] + ["  " + line for line in checks.lines] + [""]
     lines.append("Result: every step did what it should" if checks.failed == 0
                  else "Result: %d check%s FAILED" % (checks.failed, "" if checks.failed == 1 else "s"))
     with open(os.path.join(out, "report.txt"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     return 0 if checks.failed == 0 else 1
+
+
+def unescape_debug_string(text):
+    """The text of a string as Wine's debugstr shows it (backslash escapes);
+    the string's own line end is dropped."""
+    def one(match):
+        code = match.group(1)
+        if code[0] in "xu":
+            return chr(int(code[1:], 16))
+        return {"n": "\n", "r": "\r", "t": "\t"}.get(code, code)
+    text = re.sub(r"\\(x[0-9a-fA-F]{2}|u[0-9a-fA-F]{4}|.)", one, text)
+    return text.rstrip("\n")
+
+
+def trace(out, show, source=sys.stdin, errors=sys.stderr):
+    """Passes the program's standard error on, keeping each of the module's
+    trace lines once in OUT/trace.txt: the second copy Wine writes is left
+    out. Shown are the module's lines and Wine's own messages with show (the
+    caller chose WINEDEBUG), else only what is not Wine's."""
+    last = {}  # thread -> text of its last OutputDebugString line
+    count = 0
+    with open(os.path.join(out, TRACE_FILE), "w", encoding="utf-8") as kept:
+        for raw in source:
+            line = raw.rstrip("\n")
+            found = WINE_DEBUG_STRING.match(line)
+            if found:
+                thread, where, text = found.groups()
+                if where == "dispatch_exception" and last.pop(thread, None) == text:
+                    continue
+                if where != "dispatch_exception":
+                    last[thread] = text
+                kept.write(unescape_debug_string(text) + "\n")
+                kept.flush()
+                count += 1
+            elif not show and WINE_DEBUG_LINE.match(line):
+                continue
+            if show or not found:
+                errors.write(raw if raw.endswith("\n") else raw + "\n")
+                errors.flush()
+    return count
+
+
+def trace_lines(out):
+    try:
+        with open(os.path.join(out, TRACE_FILE), encoding="utf-8") as f:
+            return [line.rstrip("\n") for line in f]
+    except OSError:
+        return None
 
 
 def alive(pid):
@@ -346,9 +432,15 @@ def main(argv=None):
     watching = sub.add_parser("watch")
     watching.add_argument("out")
     watching.add_argument("pid", type=int)
+    tracing = sub.add_parser("trace")
+    tracing.add_argument("out")
+    tracing.add_argument("--show", action="store_true")
     args = parser.parse_args(argv)
     if args.command == "report":
         return report(args.out)
+    if args.command == "trace":
+        trace(args.out, args.show)
+        return 0
     watch(args.out, args.pid)
     return 0
 

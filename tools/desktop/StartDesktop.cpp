@@ -24,6 +24,9 @@ namespace {
 
 constexpr DWORD HOLD_TIMEOUT = 60 * 1000;
 constexpr char REFUSAL[] = "startdesktop: takes no arguments (--hold EVENT is how it starts its holder)\n";
+constexpr char USAGE[] = "Usage: startdesktop.exe\n"
+                         "Starts Wine's desktop process and has it held until the prefix's programs are ended;\n"
+                         "prints the holder's process id. (startdesktop.exe --hold EVENT is the holder.)\n";
 
 void Print(DWORD stdHandle, const char* text)
 {
@@ -106,6 +109,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 {
     if (!*commandLine)
         return StartHolder();
+    if (strcmp(commandLine, "--help") == 0 || strcmp(commandLine, "-h") == 0) {
+        Print(STD_OUTPUT_HANDLE, USAGE);
+        return 0;
+    }
     const char hold[] = "--hold ";
     char* end = nullptr;
     const unsigned long event =

@@ -7,6 +7,7 @@
 // Usage: gallery.exe DIALOG-ID READY-FILE
 //        gallery.exe message NAME en|de READY-FILE   (see MessageGallery.h)
 //        gallery.exe --messages                       (the names, one a line)
+//        gallery.exe --help
 // Once the dialog is drawn, READY-FILE receives "width height left top" of
 // the window on the screen, then one line "picture ID W H CW CH" per picture
 // (the bitmap's size and its control's client size) and one line "layout ..."
@@ -74,6 +75,12 @@ int Fail(const char* what, DWORD error)
     return 1;
 }
 
+const wchar_t USAGE[] = L"Usage: gallery.exe DIALOG-ID READY-FILE\n"
+                        L"       gallery.exe message NAME en|de READY-FILE\n"
+                        L"       gallery.exe --messages\n"
+                        L"Shows one dialog of svcres.dll, or one message box of the module, for scripts/gallery\n"
+                        L"to photograph; --messages lists the message boxes' names.\n";
+
 }  // namespace
 
 static int Run(int argc, wchar_t** argv)
@@ -83,11 +90,16 @@ static int Run(int argc, wchar_t** argv)
             WriteOutput(std::wstring(name) + L"\n");
         return 0;
     }
+    if (argc == 2 && (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h")) {
+        WriteOutput(USAGE);
+        return 0;
+    }
     if (argc == 5 && std::wstring(argv[1]) == L"message")
         return ShowModuleMessage(argv[2], argv[3], argv[4]);
-    if (argc != 3)
-        return Fail("usage: gallery.exe DIALOG-ID READY-FILE | message NAME en|de READY-FILE | --messages",
-                    ERROR_INVALID_PARAMETER);
+    if (argc != 3) {
+        WriteErrorOutput(USAGE);
+        return 1;
+    }
     const int id = _wtoi(argv[1]);
     const std::wstring ready = argv[2];
 

@@ -112,9 +112,16 @@ def letters_image():
     return b"".join(pack(draw(chr(ord("A") + k), 8 * LETTER_BYTES, 11)) for k in range(11))
 
 
+USAGE = "Usage: make_glyphs.py OUTDIR\nWrites the label glyph images digits.bin and letters.bin into OUTDIR"
+
+
 def main(argv):
-    if len(argv) != 2:
-        print("usage: make_glyphs.py OUTDIR", file=sys.stderr)
+    if argv[1:] in (["--help"], ["-h"]):
+        print(USAGE)
+        return 0
+    # An option is no folder name: the files would land in "--bogus".
+    if len(argv) != 2 or argv[1].startswith("-"):
+        print(USAGE, file=sys.stderr)
         return 2
     os.makedirs(argv[1], exist_ok=True)
     for name, image in (("digits.bin", digits_image()), ("letters.bin", letters_image())):

@@ -317,9 +317,16 @@ PICTURES = {
 }
 
 
+USAGE = "Usage: make_images.py OUTDIR\nWrites the task pictures (BMP, also at twice the size) and services.ico into OUTDIR"
+
+
 def main(argv):
-    if len(argv) != 2:
-        print("usage: make_images.py OUTDIR", file=sys.stderr)
+    if argv[1:] in (["--help"], ["-h"]):
+        print(USAGE)
+        return 0
+    # An option is no folder name: the files would land in "--bogus".
+    if len(argv) != 2 or argv[1].startswith("-"):
+        print(USAGE, file=sys.stderr)
         return 2
     out = argv[1]
     os.makedirs(out, exist_ok=True)

@@ -24,9 +24,16 @@ def pattern_stream(page):
     return stream.bytes()
 
 
+USAGE = "Usage: make_streams.py OUTDIR\nWrites the canned printer streams (clean, prime, the two-set pattern page and check page) into OUTDIR"
+
+
 def main(argv):
-    if len(argv) != 2:
-        print("usage: make_streams.py OUTDIR", file=sys.stderr)
+    if argv[1:] in (["--help"], ["-h"]):
+        print(USAGE)
+        return 0
+    # An option is no folder name: the files would land in "--bogus".
+    if len(argv) != 2 or argv[1].startswith("-"):
+        print(USAGE, file=sys.stderr)
         return 2
     out = argv[1]
     os.makedirs(out, exist_ok=True)
