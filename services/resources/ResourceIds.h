@@ -28,7 +28,8 @@
 
 /* Strings (the module itself): what the page tells the user when a task
    fails or the printer is not ready. %1 is the printer's name, the
-   renderer's DLL or the resource's id; %2 a number of documents. A
+   renderer's DLL, the resource's id or the system's text; %2 a number of
+   documents. A
    driver's resource DLL may translate them under the same ids. */
 #define IDS_OWN_FIRST         1000
 #define IDS_OWN_LAST          1099
@@ -48,6 +49,8 @@
 #define IDS_WHY_UNKNOWN       1015
 #define IDS_WHY_BUSY          1016
 #define IDS_WHY_NOTHING_RENDERED 1017
+#define IDS_WHY_DIALOG        1018
+#define IDS_WHY_RENDERER_PLATFORM 1019
 #define IDS_SYSTEM_SAYS       1020
 #define IDS_OWN_CAPTION       1021
 /* The task texts of a round that repeats a step after the first round
@@ -56,12 +59,17 @@
 #define IDS_FAILED_CLEAN_AGAIN   1022
 #define IDS_UNSHOWN_CHOICE_AGAIN 1023
 #define IDS_FAILED_VALUES_AGAIN  1024
+/* Reasons added after 1010 to 1019 was full. */
+#define IDS_WHY_NOT_PERMITTED 1025
+#define IDS_WHY_RETRY         1026
 #define IDS_STATE_DELETING    1030
 #define IDS_STATE_PAUSED      1031
 #define IDS_STATE_OFFLINE     1032
 #define IDS_STATE_QUEUED      1033
 #define IDS_STATE_ASK         1034
 #define IDS_SEND_ANYWAY       1035
+/* IDS_STATE_QUEUED for one document */
+#define IDS_STATE_QUEUED_ONE  1036
 #define IDS_PROBLEM_ERROR     1040
 #define IDS_PROBLEM_PAPER_OUT 1041
 #define IDS_PROBLEM_PAPER_JAM 1042

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tasks/FailureReason.h"
 #include "tasks/ModuleText.h"
 #include "resources/ResourceIds.h"
 #include "support/Trace.h"
@@ -22,37 +23,6 @@ std::wstring SystemText(DWORD code)
     while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L' '))
         --length;
     return std::wstring(text, length);
-}
-
-// Where the system's text would tell the user nothing (a handle or a
-// parameter the spooler or the module refused), the module's own sentence
-// stands alone; the trace has the code.
-bool SaysNothingMore(const JobFailure& failure)
-{
-    return failure.kind == FailureKind::PrinterBusy || failure.code == ERROR_INVALID_HANDLE ||
-           failure.code == ERROR_INVALID_PARAMETER;
-}
-
-UINT ReasonText(FailureKind kind)
-{
-    switch (kind) {
-    case FailureKind::PrinterUnreachable:
-        return IDS_WHY_UNREACHABLE;
-    case FailureKind::JobRefused:
-        return IDS_WHY_REFUSED;
-    case FailureKind::RendererMissing:
-        return IDS_WHY_RENDERER;
-    case FailureKind::ResourcesIncomplete:
-        return IDS_WHY_RESOURCES;
-    case FailureKind::OutOfMemory:
-        return IDS_WHY_MEMORY;
-    case FailureKind::PrinterBusy:
-        return IDS_WHY_BUSY;
-    case FailureKind::EmptyJob:
-        return IDS_WHY_NOTHING_RENDERED;
-    default:
-        return IDS_WHY_UNKNOWN;
-    }
 }
 
 const wchar_t* KindName(FailureKind kind)
@@ -92,18 +62,29 @@ int CServicesPage::ShowFailureMessage(HWND owner, UINT taskTextId, DWORD lastErr
         Trace(L"task failed, the user is told: %ls, error %lu, about \"%ls\"", KindName(failure.kind), failure.code,
               failure.detail);
         const wchar_t* detail[] = {failure.detail};
-        std::wstring text = OwnText(taskTextId);
-        const std::wstring reason = FillInserts(OwnText(ReasonText(failure.kind)), detail, 1);
-        if (!reason.empty())
-            text += (text.empty() ? L"" : L"\n\n") + reason;
+        FailureReason why = ReasonFor(failure.kind, failure.code);
         // The system's words for the code, with their inserts filled with
         // what the failure concerned (or removed when it concerned nothing).
-        const std::wstring system =
-            SaysNothingMore(failure) ? std::wstring() : FillInserts(SystemText(failure.code), detail, 1);
-        if (!system.empty()) {
-            const wchar_t* said[] = {system.c_str()};
-            text += L"\n\n" + FillInserts(OwnText(IDS_SYSTEM_SAYS), said, 1);
+        std::wstring system;
+        if (why.system != SystemWords::LeftOut) {
+            const std::wstring said = FillInserts(SystemText(failure.code), detail, 1);
+            const wchar_t* inserts[] = {said.c_str()};
+            if (!said.empty())
+                system = FillInserts(OwnText(IDS_SYSTEM_SAYS), inserts, 1);
         }
+        // A code the system has no words for leaves the cause unknown.
+        if (system.empty() && why.system == SystemWords::BeforeReason)
+            why = {IDS_WHY_UNKNOWN, SystemWords::LeftOut};
+        std::wstring text = OwnText(taskTextId);
+        const auto add = [&text](const std::wstring& part) {
+            if (!part.empty())
+                text += (text.empty() ? L"" : L"\n\n") + part;
+        };
+        if (why.system == SystemWords::BeforeReason)
+            add(system);
+        add(FillInserts(OwnText(why.text), detail, 1));
+        if (why.system == SystemWords::AfterReason)
+            add(system);
 
         const std::wstring caption = TaskCaption();
         const UINT icon = failure.kind == FailureKind::PrinterBusy ? MB_ICONEXCLAMATION : MB_ICONERROR;

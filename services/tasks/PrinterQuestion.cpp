@@ -54,7 +54,9 @@ UINT StateText(const PrinterState& state)
     case PrinterCondition::Problem:
         return ProblemText(state.problem);
     default:
-        return IDS_STATE_QUEUED;
+        // English and German have one form for one document and one for any
+        // other number; a translation follows the same choice.
+        return state.jobs == 1 ? IDS_STATE_QUEUED_ONE : IDS_STATE_QUEUED;
     }
 }
 

@@ -8,7 +8,6 @@
 #include "AlignFlowSupport.h"
 #include "GuardedResources.h"
 #include "ScriptedUser.h"
-#include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 
@@ -17,8 +16,7 @@ namespace {
 std::wstring Incomplete(const wchar_t* task, const wchar_t* resource)
 {
     return std::wstring(task) + L"\n\nThe printer driver's resources are incomplete: resource " + resource +
-           L" is missing or damaged. Reinstall the printer driver.\n\nWindows reports: " +
-           SystemText(ERROR_INVALID_DATA);
+           L" is missing or damaged. Reinstall the printer driver.";
 }
 
 // Clicks the page's clean button, then its align button, as the page window

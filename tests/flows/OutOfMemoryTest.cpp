@@ -11,7 +11,6 @@
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
 #include "StoredStream.h"
-#include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "support/MemBlock.h"
@@ -31,8 +30,7 @@ TEST(OutOfMemory, LineBuffersThatCannotBeHadAreToldAndTheJobIsAborted)
     user.Expect("Align  Print Cartridges").Press(IDC_ALIGN);
     user.ExpectMessageBox(L"Orvel 310C Series Inkline Services",
                           L"The print cartridges could not be aligned.\n\nThere is not enough memory to finish the "
-                          L"task. Close some programs, then try again.\n\nWindows reports: " +
-                              SystemText(ERROR_NOT_ENOUGH_MEMORY),
+                          L"task. Close some programs, then try again.",
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
     {
@@ -78,12 +76,10 @@ TEST(OutOfMemory, NoticeBeforeThePrimeIsToldAsThePrimes)
             .Press(IDC_PRIME);
         user.ExpectMessageBox(caption,
                               L"The cleaning page was printed, but the print cartridges could not be primed.\n\n"
-                              L"There is not enough memory to finish the task. Close some programs, then try again."
-                              L"\n\nWindows reports: " +
-                                  SystemText(ERROR_NOT_ENOUGH_MEMORY),
+                              L"There is not enough memory to finish the task. Close some programs, then try again.",
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
-        SetLastError(0);  // the error the message names is this run's
+        SetLastError(0);  // the error the message tells is this run's
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
         EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << user.Log();

@@ -10,7 +10,6 @@
 #include "AlignFlowSupport.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
-#include "SystemText.h"
 #include "TraceCapture.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
@@ -132,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// badres.dll translates two texts of a failure message with inserts that are
-// not the module's: the message stays English, and the trace says why.
+// badres.dll translates two texts of failure messages with inserts that are
+// not the module's: the texts stay English, and the trace says why.
 TEST(OwnTextsBadlyTranslated, AreTheModulesEnglish)
 {
     PrinterPage<CHostServicesPage> page(L"badres.dll");
@@ -147,15 +146,15 @@ TEST(OwnTextsBadlyTranslated, AreTheModulesEnglish)
         ScriptedUser user;
         user.ExpectMessageBox(L"Printer Services",
                               L"The print cartridges could not be cleaned.\n\nThe printer driver's resources are "
-                              L"incomplete: resource 277 is missing or damaged. Reinstall the printer driver.\n\n"
-                              L"Windows reports: " +
-                                  SystemText(ERROR_INVALID_DATA),
+                              L"incomplete: resource 277 is missing or damaged. Reinstall the printer driver.",
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         SetLastError(0xDEADBEEF);
         EXPECT_EQ(FALSE, page->PageDialogProc(owner, WM_COMMAND, MAKEWPARAM(IDC_CLEAN_BUTTON, BN_CLICKED), 0));
         EXPECT_EQ(87u, GetLastError()) << "a failed task leaves ERROR_INVALID_PARAMETER";
         EXPECT_TRUE(user.Finish()) << user.Log();
+        // The line that quotes the system, which a damaged resource does not take.
+        EXPECT_EQ(L"Windows reports: %1", page->OwnText(IDS_SYSTEM_SAYS));
     }
     DestroyWindow(owner);
     EXPECT_EQ(1u, trace.Containing(L"string 1013 of the resource DLL is not used").size()) << trace.Listing();

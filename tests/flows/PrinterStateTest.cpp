@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"PagePunt", PRINTER_STATUS_PAGE_PUNT, 0, 0,
                   L"The printer \"%1\" cannot print its current page. Cancel that document at the printer."},
         StateCase{"DocumentsWaiting", 0, 0, 4,
-                  L"Documents waiting for the printer \"%1\": 4. They print before the maintenance page."}),
+                  L"4 documents are waiting for the printer \"%1\". They print before the maintenance page."},
+        StateCase{"OneDocumentWaiting", 0, 0, 1,
+                  L"1 document is waiting for the printer \"%1\". It prints before the maintenance page."}),
     [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrinterStateFlow, PendingDeletionIsToldAndNoTaskRuns)
@@ -329,7 +331,7 @@ TEST_F(PrinterStateFlow, AlignSentAnywayGivesTheSameJobsAsOnAReadyPrinter)
     {
         ScriptedUser user;
         user.ExpectMessageBox(CAPTION,
-                              WithPrinter(L"Documents waiting for the printer \"%1\": 1. They print before the "
+                              WithPrinter(L"1 document is waiting for the printer \"%1\". It prints before the "
                                           L"maintenance page.",
                                           page.PrinterName()) +
                                   ASK,

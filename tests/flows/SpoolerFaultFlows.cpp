@@ -97,7 +97,11 @@ std::wstring ExpectedMessage(const FaultCase& c, const std::wstring& printer)
                L"the printer, so the print cartridges stay aligned with the values sent before.";
     else if (Aligns(c.task))
         text = L"The pattern page was printed and the chosen values were sent, but the check page could not be "
-               L"printed.";
+               L"printed. The printer holds the chosen values: the print cartridges are aligned with them.";
+    // A document the spooler does not let the user start says why by itself.
+    if (c.code == ERROR_ACCESS_DENIED)
+        return text + L"\n\nYou do not have the right to print on this printer. Ask the printer's administrator for "
+                      L"that right, then try again.";
     if (c.outcome == Outcome::Refused)
         text += L"\n\nThe printer did not accept the job. Check the printer and its port, then try again.";
     else

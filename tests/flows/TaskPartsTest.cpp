@@ -14,7 +14,6 @@
 #include "ProgramFolder.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
-#include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "render/DriverLibrary.h"
 #include "resources/ResourceIds.h"
@@ -29,7 +28,7 @@ struct PartCase {
     const char* scpDll;  // the renderer the host names
     Task broken;
     const wchar_t* part;  // the resource's id, or null for the renderer
-    DWORD code;           // the error whose system text follows
+    DWORD code;           // the error behind it, whose system text the user is not shown
     int damaged = 0;      // a damaged dialog, placed against a no-access page
 };
 
@@ -50,15 +49,10 @@ std::wstring Renderer(const wchar_t* dll)
            L") could not be loaded. Reinstall the printer driver.";
 }
 
-// The system's text with its insert filled with the DLL's name, as the
-// message quotes it.
-std::wstring SystemTextAbout(DWORD code, const std::wstring& dll)
+std::wstring RendererForOtherWindows(const wchar_t* dll)
 {
-    std::wstring text = SystemText(code);
-    const size_t at = text.find(L"%1");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, dll);
-    return text;
+    return std::wstring(L"The printer driver's renderer (") + dll +
+           L") is made for another kind of Windows. Reinstall the printer driver for this Windows.";
 }
 
 // A copy of the reference renderer in the driver directory whose header says
@@ -161,17 +155,19 @@ TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
     ASSERT_TRUE(guarded.Applied());
     WrongArchitectureRenderer wrong(page.PrinterName());
     ASSERT_TRUE(wrong.Made());
-    DWORD code = c.code;
-    if (code == ERROR_BAD_EXE_FORMAT) {
-        code = wrong.LoadError();
-        ASSERT_NE(static_cast<DWORD>(ERROR_SUCCESS), code) << "the system refuses the renderer";
+    const bool otherWindows = c.code == ERROR_BAD_EXE_FORMAT;
+    if (otherWindows) {
+        const DWORD code = wrong.LoadError();
+        ASSERT_TRUE(code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH)
+            << "the system refuses the renderer as made for another machine: error " << code;
     }
     const std::wstring task = c.broken == Task::Align ? L"The print cartridges could not be aligned."
                                                       : L"The print cartridges could not be cleaned.";
-    std::wstring dll(c.scpDll, c.scpDll + strlen(c.scpDll));
-    const std::wstring reason = c.part ? Resource(c.part) : Renderer((dll + L".DLL").c_str());
-    const std::wstring expected =
-        task + L"\n\n" + reason + L"\n\nWindows reports: " + SystemTextAbout(code, dll + L".DLL");
+    const std::wstring dll = std::wstring(c.scpDll, c.scpDll + strlen(c.scpDll)) + L".DLL";
+    const std::wstring reason = c.part         ? Resource(c.part)
+                                : otherWindows ? RendererForOtherWindows(dll.c_str())
+                                               : Renderer(dll.c_str());
+    const std::wstring expected = task + L"\n\n" + reason;
     for (int click = 1; click <= 2; ++click) {
         ScriptedUser user;
         user.ExpectMessageBox("Printer Services", expected, MB_OK | MB_ICONERROR).Press(IDOK);
@@ -182,7 +178,6 @@ TEST_P(TaskParts, AreToldBeforeAnyDialogAndTheOtherTaskRuns)
     }
     EXPECT_TRUE(faults.Jobs().empty()) << "no job was started\n" << faults.Log();
     EXPECT_TRUE(faults.OpenHandles().empty()) << faults.Log();
-    EXPECT_EQ(std::wstring::npos, expected.find(L"%1"));
 
     const Task other = c.broken == Task::Align ? Task::Clean : Task::Align;
     PrintedJobs printed;
@@ -241,7 +236,7 @@ TEST(TaskPartsOfThePrime, AreCheckedWhenThePrimeIsAskedFor)
     user.Expect("Clean Print Cartridges", 60000).Press(IDC_PRIME);
     user.ExpectMessageBox("Printer Services",
                           L"The cleaning page was printed, but the print cartridges could not be primed.\n\n" +
-                              Resource(L"294") + L"\n\nWindows reports: " + SystemText(ERROR_RESOURCE_NAME_NOT_FOUND),
+                              Resource(L"294"),
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
     SetLastError(0xDEADBEEF);

@@ -13,7 +13,6 @@
 #include "ImportPatch.h"
 #include "ScriptedUser.h"
 #include "StoredStream.h"
-#include "SystemText.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"
@@ -159,7 +158,8 @@ const wchar_t AFTER_CLEAN[] =
 const wchar_t AFTER_PATTERN[] = L"The pattern page was printed, but the dialog for choosing the patterns could not be "
                                 L"shown, so the print cartridges are not aligned.";
 const wchar_t AFTER_CHECK[] = L"The pattern page and the check page were printed and the chosen values were sent, but "
-                              L"the next dialog could not be shown.";
+                              L"the next dialog could not be shown. The printer holds the chosen values: the print "
+                              L"cartridges are aligned with them.";
 const wchar_t CLEAN_AGAIN[] = L"A cleaning page was printed, but the print cartridges could not be cleaned again.";
 const wchar_t CHOICE_AGAIN[] = L"The pattern page and the check page were printed and the chosen values were sent, but "
                                L"the dialog for choosing the patterns again could not be shown, so the print "
@@ -221,11 +221,16 @@ TEST_P(UnshownAfterJob, TellsWhatPrintedAndThatTheDialogCouldNotBeShown)
     const AfterJobCase& c = GetParam();
     UnshownDialog unshown(c.dialog, c.how);
     ASSERT_TRUE(unshown.Applied());
-    // The system's words for why it could not create the dialog; a failed
-    // wait for the chain lock tells the user nothing more (the trace has it).
-    std::wstring message = std::wstring(c.told) + L"\n\nThe task could not be finished.";
-    if (c.how == Unshown::SystemRefuses)
-        message += L"\n\nWindows reports: " + SystemText(ERROR_CANNOT_FIND_WND_CLASS);
+    // A dialog the system cannot create has a cause the user can be told; a
+    // failed wait for the chain lock has none (the trace has it).
+    const std::wstring message =
+        std::wstring(c.told) + L"\n\n" +
+        (c.how == Unshown::SystemRefuses
+             ? L"Windows could not create the task's dialog: the printer driver's files may be damaged, or Windows "
+               L"is low on resources. Close some programs, then try again; if that does not help, reinstall the "
+               L"printer driver."
+             : L"The cause is not known. Try again; if the task fails again, restart the computer, then try once "
+               L"more.");
     {
         ScriptedUser user;
         Script(user);

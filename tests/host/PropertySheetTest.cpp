@@ -137,8 +137,7 @@ TEST(ServicesSheetFailures, AMissingRendererIsToldByNameAndTheCleanStillRuns)
     user.Expect(sheet).PressOnPage(IDC_ALIGN_BUTTON);
     user.ExpectMessageBox(CAPTION,
                           L"The print cartridges could not be aligned.\n\nThe printer driver's renderer "
-                          L"(nosuchscp.DLL) could not be loaded. Reinstall the printer driver.\n\nWindows reports: " +
-                              SystemText(ERROR_MOD_NOT_FOUND),
+                          L"(nosuchscp.DLL) could not be loaded. Reinstall the printer driver.",
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
     user.BackTo(sheet).PressOnPage(IDC_CLEAN_BUTTON);

@@ -5,6 +5,7 @@
 #include "ProbeDialog.h"
 #include "ProbePage.h"
 #include "ScriptedUser.h"
+#include "SystemText.h"
 #include "resources/ResourceIds.h"
 #include "support/TaskResult.h"
 
@@ -121,7 +122,8 @@ TEST_F(PageDialogProc, FailedTaskIsToldAndLeavesThePageWindowOpen)
         user.ExpectMessageBox("Printer Services",
                               std::string(align ? "The print cartridges could not be aligned."
                                                 : "The print cartridges could not be cleaned.") +
-                                  "\n\nThe task could not be finished.\n\nWindows reports: " + "File not found.",
+                                  "\n\nThe cause is not known. Try again; if the task fails again, restart the "
+                                  "computer, then try once more.",
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         ProbeRun run = Run({Click(align ? IDC_ALIGN_BUTTON : IDC_CLEAN_BUTTON), Click(IDC_NOTICE)});
@@ -136,30 +138,85 @@ TEST_F(PageDialogProc, FailedTaskIsToldAndLeavesThePageWindowOpen)
     EXPECT_EQ(1u, page->cleanOwners.size());
 }
 
-// The system's text is quoted only where it tells the user something: for an
-// invalid handle or parameter the module's sentence stands alone, and a text
-// with an insert is quoted with the insert filled with what failed.
-TEST_F(PageDialogProc, TheSystemsTextIsQuotedOnlyWhereItSaysSomething)
+// The system's text is quoted only where the user can act on it: where it
+// names a handle, a parameter, a resource or a window class, or repeats the
+// reason, the module's sentence stands alone. Causes that the code tells
+// (no memory, no right to print, a renderer for another kind of Windows, a
+// dialog the system cannot create) have their own sentence. A text with an
+// insert is quoted with the insert filled with what failed.
+const wchar_t REFUSED[] = L"The printer did not accept the job. Check the printer and its port, then try again.";
+const wchar_t NOT_PERMITTED[] =
+    L"You do not have the right to print on this printer. Ask the printer's administrator for that right, then try "
+    L"again.";
+const wchar_t MEMORY[] = L"There is not enough memory to finish the task. Close some programs, then try again.";
+const wchar_t DIALOG[] =
+    L"Windows could not create the task's dialog: the printer driver's files may be damaged, or Windows is low on "
+    L"resources. Close some programs, then try again; if that does not help, reinstall the printer driver.";
+const wchar_t UNKNOWN[] =
+    L"The cause is not known. Try again; if the task fails again, restart the computer, then try once more.";
+const wchar_t RETRY[] =
+    L"Put right what Windows reports, then try again; if the task fails again, restart the computer, then try once "
+    L"more.";
+const wchar_t RENDERER[] =
+    L"The printer driver's renderer (ScpDllName) could not be loaded. Reinstall the printer driver.";
+const wchar_t OTHER_WINDOWS[] = L"The printer driver's renderer (refscp.DLL) is made for another kind of Windows. "
+                                L"Reinstall the printer driver for this Windows.";
+
+std::wstring Says(DWORD code)
+{
+    return L"Windows reports: " + SystemText(code);
+}
+
+TEST_F(PageDialogProc, TheSystemsTextIsQuotedOnlyWhereTheUserCanActOnIt)
 {
     const struct {
         FailureKind kind;
         DWORD code;
         const wchar_t* detail;
-        std::string reason;
+        std::wstring told;  // after the task's text
     } cases[] = {
-        {FailureKind::JobRefused, ERROR_INVALID_HANDLE, nullptr,
-         "The printer did not accept the job. Check the printer and its port, then try again."},
-        {FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, L"ScpDllName",
-         "The printer driver's renderer (ScpDllName) could not be loaded. Reinstall the printer driver."},
+        {FailureKind::JobRefused, ERROR_INVALID_HANDLE, nullptr, REFUSED},
+        {FailureKind::JobRefused, ERROR_CANCELLED, nullptr, REFUSED},
+        {FailureKind::JobRefused, ERROR_NOT_READY, nullptr, REFUSED + (L"\n\n" + Says(ERROR_NOT_READY))},
+        {FailureKind::JobRefused, ERROR_ACCESS_DENIED, nullptr, NOT_PERMITTED},
+        {FailureKind::JobRefused, ERROR_NOT_ENOUGH_MEMORY, nullptr, MEMORY},
+        {FailureKind::PrinterUnreachable, ERROR_ACCESS_DENIED, L"Virtual Inkjet", NOT_PERMITTED},
+        {FailureKind::PrinterUnreachable, ERROR_INVALID_PRINTER_NAME, L"Virtual Inkjet",
+         L"The printer \"Virtual Inkjet\" could not be reached. Check that it is installed, switched on and connected, "
+         L"then try again.\n\n" +
+             Says(ERROR_INVALID_PRINTER_NAME)},
+        {FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, L"ScpDllName", RENDERER},
+        {FailureKind::RendererMissing, ERROR_MOD_NOT_FOUND, L"ScpDllName", RENDERER},
+        {FailureKind::RendererMissing, ERROR_PROC_NOT_FOUND, L"ScpDllName", RENDERER},
+        {FailureKind::RendererMissing, ERROR_NOT_ENOUGH_MEMORY, L"ScpDllName", MEMORY},
+        {FailureKind::RendererMissing, ERROR_BAD_EXE_FORMAT, L"refscp.DLL", OTHER_WINDOWS},
+        {FailureKind::RendererMissing, ERROR_EXE_MACHINE_TYPE_MISMATCH, L"refscp.DLL", OTHER_WINDOWS},
+        {FailureKind::ResourcesIncomplete, ERROR_RESOURCE_NAME_NOT_FOUND, L"288",
+         L"The printer driver's resources are incomplete: resource 288 is missing or damaged. Reinstall the printer "
+         L"driver."},
+        {FailureKind::EmptyJob, ERROR_INVALID_DATA, nullptr,
+         L"The printer driver's renderer produced nothing to print, so nothing was sent to the printer. Reinstall "
+         L"the printer driver."},
+        {FailureKind::None, ERROR_CANNOT_FIND_WND_CLASS, nullptr, DIALOG},
+        {FailureKind::None, ERROR_RESOURCE_TYPE_NOT_FOUND, nullptr, DIALOG},
+        {FailureKind::None, ERROR_NO_SYSTEM_RESOURCES, nullptr, DIALOG},
+        {FailureKind::None, ERROR_INVALID_PARAMETER, nullptr, UNKNOWN},
+        {FailureKind::None, ERROR_DISK_FULL, nullptr, Says(ERROR_DISK_FULL) + L"\n\n" + RETRY},
+        // A code the system has no text for.
+        {FailureKind::None, 0xE0001234, nullptr, UNKNOWN},
     };
     for (const auto& c : cases) {
+        // A step that records no failure leaves its code as the last error.
         page->cleanTask = [&](HWND) {
-            page->NoteFailure(c.kind, c.code, c.detail);
+            if (c.kind == FailureKind::None)
+                SetLastError(c.code);
+            else
+                page->NoteFailure(c.kind, c.code, c.detail);
             return TASK_FAILED;
         };
         ScriptedUser user;
         user.Expect("Probe");
-        user.ExpectMessageBox("Printer Services", "The print cartridges could not be cleaned.\n\n" + c.reason,
+        user.ExpectMessageBox(L"Printer Services", L"The print cartridges could not be cleaned.\n\n" + c.told,
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         Run({Click(IDC_CLEAN_BUTTON)});

@@ -19,7 +19,6 @@
 #include "RenderPage.h"
 #include "ScriptedUser.h"
 #include "SpoolerFaults.h"
-#include "SystemText.h"
 #include "WineQuirk.h"
 #include "resources/ResourceIds.h"
 #include "spool/OutputSink.h"
@@ -422,9 +421,7 @@ TEST_F(RenderedJobWithDouble, AJobWithNothingWrittenIsAbortedAndTold)
     ScriptedUser user;
     user.ExpectMessageBox("Orvel 310C Series Inkline Services",
                           L"The print cartridges could not be aligned.\n\nThe printer driver's renderer produced "
-                          L"nothing to print, so nothing was sent to the printer. Reinstall the printer driver.\n\n"
-                          L"Windows reports: " +
-                              SystemText(ERROR_INVALID_DATA),
+                          L"nothing to print, so nothing was sent to the printer. Reinstall the printer driver.",
                           MB_OK | MB_ICONERROR)
         .Press(IDOK);
     EXPECT_EQ(IDOK, page->ShowFailureMessage(nullptr, IDS_FAILED_ALIGN, GetLastError()));
