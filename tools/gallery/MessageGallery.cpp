@@ -30,6 +30,7 @@ const StateMessage kStates[] = {
     {L"state-paused", {PrinterCondition::Paused, 0, 0}},
     {L"state-offline", {PrinterCondition::Offline, 0, 0}},
     {L"state-queued", {PrinterCondition::Queued, 0, 3}},
+    {L"state-queued-one", {PrinterCondition::Queued, 0, 1}},
     {L"state-error", {PrinterCondition::Problem, PRINTER_STATUS_ERROR, 0}},
     {L"state-paper-out", {PrinterCondition::Problem, PRINTER_STATUS_PAPER_OUT, 0}},
     {L"state-paper-jam", {PrinterCondition::Problem, PRINTER_STATUS_PAPER_JAM, 0}},
@@ -69,6 +70,10 @@ const FailureMessage kFailures[] = {
     {L"clean-resources", IDS_FAILED_CLEAN, FailureKind::ResourcesIncomplete, ERROR_RESOURCE_NAME_NOT_FOUND, L"288"},
     {L"align-memory", IDS_FAILED_ALIGN, FailureKind::OutOfMemory, ERROR_NOT_ENOUGH_MEMORY, nullptr},
     {L"clean-unknown", IDS_FAILED_CLEAN, FailureKind::None, ERROR_SUCCESS, nullptr},
+    {L"clean-system-cause", IDS_FAILED_CLEAN, FailureKind::None, ERROR_DISK_FULL, nullptr},
+    {L"align-unreachable-denied", IDS_FAILED_ALIGN, FailureKind::PrinterUnreachable, ERROR_ACCESS_DENIED,
+     L"Virtual Inkjet"},
+    {L"align-renderer-missing", IDS_FAILED_ALIGN, FailureKind::RendererMissing, ERROR_MOD_NOT_FOUND, L"refscp.DLL"},
     {L"align-busy", IDS_FAILED_ALIGN, FailureKind::PrinterBusy, ERROR_BUSY, L"Virtual Inkjet"},
     {L"align-nothing-rendered", IDS_FAILED_ALIGN, FailureKind::EmptyJob, ERROR_INVALID_DATA, nullptr},
 };
