@@ -1,5 +1,6 @@
 #include "resources/DialogTemplateReader.h"
 
+#include <cstdint>
 #include <cwctype>
 
 #include "support/ByteHelpers.h"
@@ -37,9 +38,10 @@ public:
         if (Need(bytes))
             offset += bytes;
     }
-    // The padding before a control is not read, so it may reach the end only
-    // when nothing follows it; the control's own reads check that.
-    void AlignDword() { offset += (4 - offset % 4) % 4; }
+    // The dialog manager finds a control on the next DWORD boundary of its
+    // address, not of its offset. The padding is not read, so it may reach
+    // the end only when nothing follows it; the control's own reads check that.
+    void AlignDword() { offset += (4 - (reinterpret_cast<uintptr_t>(base) + offset) % 4) % 4; }
 
     // A name or a number: 0 (none), 0xFFFF and the number, or a string.
     struct Name {
@@ -84,8 +86,9 @@ private:
 
 bool IsStaticClass(const TemplateReader::Name& name)
 {
+    // The dialog manager reads the class ordinals 0 to 5 as 0x80 to 0x85.
     if (name.isNumber)
-        return name.number == kStaticAtom;
+        return name.number == kStaticAtom || name.number == kStaticAtom - 0x80;
     static const wchar_t kStatic[] = L"static";
     if (name.text.size() != 6)
         return false;
@@ -120,13 +123,18 @@ bool ReadDialogTemplateLayout(const DLGTEMPLATE* dialogTemplate, DWORD size, Dia
     in.NameOrNumber();  // window class
     in.SkipString();    // title
     if (style & DS_SETFONT) {
-        in.Skip(2);  // point size
-        if (extended)
-            in.Skip(2 + 1 + 1);  // weight, italic, character set
-        in.SkipString();         // typeface
+        // The message box font: nothing more of the font follows.
+        constexpr WORD kMessageBoxFont = 0x7FFF;
+        if (in.Word() != kMessageBoxFont) {
+            if (extended)
+                in.Skip(2 + 1 + 1);  // weight, italic, character set
+            in.SkipString();         // typeface
+        }
     }
+    layout.header = in.Offset();
     for (WORD i = 0; i < controls && in.Ok(); ++i) {
         in.AlignDword();
+        const size_t start = in.Offset();
         size_t styleAt = 0;
         DWORD controlStyle = 0;
         DWORD id = 0;
@@ -144,8 +152,11 @@ bool ReadDialogTemplateLayout(const DLGTEMPLATE* dialogTemplate, DWORD size, Dia
         }
         const TemplateReader::Name windowClass = in.NameOrNumber();
         const TemplateReader::Name title = in.NameOrNumber();
+        // Skipped in whole words, as the dialog manager skips it.
         const WORD extra = in.Word();
-        in.Skip(extra);
+        in.Skip(extra / 2 * 2);
+        if (in.Ok())
+            layout.controls.push_back({start, in.Offset()});
         const bool picture = IsStaticClass(windowClass) && (controlStyle & SS_TYPEMASK) == SS_BITMAP &&
                              !(controlStyle & SS_CENTERIMAGE) && title.isNumber && title.number == (id & 0xFFFF);
         if (picture && in.Ok())

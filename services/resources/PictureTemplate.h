@@ -9,11 +9,13 @@
 // number being its own control id; the dialog manager would shrink or grow such
 // a control to the bitmap's pixels, which do not follow the dialog's font and
 // scaling. In the copy it carries SS_REALSIZECONTROL, so it keeps its rectangle
-// and FitTaskPictures can draw the picture at that size. Both template layouts
-// (DLGTEMPLATE and DLGTEMPLATEEX) are read within `size`, the size of the
-// template's resource; when the template cannot be read whole within it, or
-// the copy cannot be made, Get returns the original (a caller shows no
-// template that IsWholeDialogTemplate refuses).
+// and FitTaskPictures can draw the picture at that size. A template whose
+// resource does not lie on a DWORD boundary is copied too, pictures or not:
+// the dialog manager is handed templates on DWORD boundaries. Both template
+// layouts (DLGTEMPLATE and DLGTEMPLATEEX) are read within `size`, the size of
+// the template's resource, as the dialog manager reads them; when the template
+// cannot be read whole within it, or the copy cannot be made, Get returns the
+// original (a caller shows no template that IsWholeDialogTemplate refuses).
 class CPictureTemplate final {
 public:
     CPictureTemplate(const DLGTEMPLATE* original, DWORD size);
@@ -22,7 +24,8 @@ public:
     CPictureTemplate& operator=(const CPictureTemplate&) = delete;
 
     const DLGTEMPLATE* Get() const { return shown; }
-    // How many pictures the copy marks (0 when Get is the original).
+    // How many pictures the copy marks (0 when Get is the original or the
+    // template has none).
     int Pictures() const { return pictures; }
 
 private:

@@ -17,7 +17,7 @@ size_t PageSize()
 
 }  // namespace
 
-GuardedBytes::GuardedBytes(const void* bytes, size_t count)
+GuardedBytes::GuardedBytes(const void* bytes, size_t count, size_t alignment)
 {
     const size_t page = PageSize();
     const size_t readable = (count + page - 1) / page * page;
@@ -28,7 +28,7 @@ GuardedBytes::GuardedBytes(const void* bytes, size_t count)
     auto* base = static_cast<BYTE*>(region);
     if (!VirtualProtect(base + readable, page, PAGE_NOACCESS, &old))
         return;
-    BYTE* at = base + readable - count;
+    BYTE* at = base + (readable - count) / alignment * alignment;
     memcpy(at, bytes, count);
     data = at;
     size = count;

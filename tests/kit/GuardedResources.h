@@ -8,10 +8,12 @@
 #include "ImportPatch.h"
 
 // A copy of some bytes that ends where a no-access page begins, so that
-// reading one byte past them faults.
+// reading one byte past them faults. With an alignment, the copy starts on a
+// multiple of it, as close to the page as that allows: a dialog template laid
+// out for a DWORD boundary is read otherwise at an address 2 mod 4.
 class GuardedBytes {
 public:
-    GuardedBytes(const void* bytes, size_t size);
+    GuardedBytes(const void* bytes, size_t size, size_t alignment = 1);
     ~GuardedBytes();
     GuardedBytes(const GuardedBytes&) = delete;
     GuardedBytes& operator=(const GuardedBytes&) = delete;

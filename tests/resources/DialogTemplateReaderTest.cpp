@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+
+#include "DamagedResIds.h"
 #include "GuardedResources.h"
 #include "ProgramFolder.h"
 #include "TestResIds.h"
@@ -55,7 +58,11 @@ TEST_F(DialogTemplateReader, ADamagedTemplateIsRefusedWithinItsResource)
     } cases[] = {{IDD_SERVICES, 36, "a class name without its terminator at the end"},
                  {IDD_CLEAN_INTRO, 106, "a control count past the end"},
                  {IDD_ALIGN_SELECT, 62, "a typeface without its terminator at the end"},
-                 {IDD_ALIGN_INTRO, 22, "an extended template cut in its header"}};
+                 {IDD_ALIGN_INTRO, 22, "an extended template cut in its header"},
+                 // Whole only when read otherwise than the dialog manager reads them.
+                 {DAMAGED_ODD_DATA, 84, "an odd creation-data count, skipped in whole words"},
+                 {DAMAGED_MESSAGE_FONT, 60, "the message box font, which has no typeface"},
+                 {DAMAGED_AT_TWO_MOD_4, 50, "a control aligned on its address, which is 2 mod 4"}};
     for (const auto& c : cases) {
         DWORD size = 0;
         const DLGTEMPLATE* original = Template(damaged, c.id, &size);
@@ -64,6 +71,7 @@ TEST_F(DialogTemplateReader, ADamagedTemplateIsRefusedWithinItsResource)
         const GuardedBytes guarded(original, size);
         ASSERT_NE(nullptr, guarded.Data()) << c.what;
         const auto* bytes = static_cast<const DLGTEMPLATE*>(guarded.Data());
+        ASSERT_EQ(size % 4, reinterpret_cast<uintptr_t>(bytes) % 4) << c.what << ": it ends on a page boundary";
 
         EXPECT_FALSE(IsWholeDialogTemplate(bytes, size)) << c.what;
         const CPictureTemplate shown(bytes, size);
@@ -88,8 +96,9 @@ TEST_F(DialogTemplateReader, AWholeTemplateIsReadToItsLastByte)
         DWORD size = 0;
         const DLGTEMPLATE* original = Template(*c.library, c.id, &size);
         ASSERT_NE(nullptr, original) << "dialog " << c.id;
-        const GuardedBytes whole(original, size);
-        const GuardedBytes cut(original, size - 1);
+        // On a DWORD boundary, as laid out, as near the no-access page as that allows.
+        const GuardedBytes whole(original, size, 4);
+        const GuardedBytes cut(original, size - 1, 4);
         ASSERT_NE(nullptr, whole.Data()) << "dialog " << c.id;
         ASSERT_NE(nullptr, cut.Data()) << "dialog " << c.id;
 

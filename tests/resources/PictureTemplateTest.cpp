@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "DialogTemplate.h"
 #include "HostResourceRecord.h"
 #include "ProgramFolder.h"
 #include "TestResIds.h"
+#include "resources/DialogTemplateReader.h"
 #include "resources/PictureTemplate.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
@@ -111,6 +113,92 @@ TEST_F(PictureTemplate, ADamagedTemplateIsHandedBackAsItIs)
     const CPictureTemplate shown(damaged, static_cast<DWORD>(words.size() * sizeof(WORD)));
     EXPECT_EQ(damaged, shown.Get());
     EXPECT_EQ(0, shown.Pictures());
+}
+
+// A template written word by word, at an address of a chosen remainder mod 4:
+// controls start where the dialog manager looks for them, on the next DWORD
+// boundary of their address.
+class PlacedTemplate {
+public:
+    explicit PlacedTemplate(size_t remainder) : first(remainder / 2) { words.assign(first, 0); }
+    PlacedTemplate& Add(std::initializer_list<WORD> more)
+    {
+        words.insert(words.end(), more);
+        return *this;
+    }
+    PlacedTemplate& Dword(DWORD value) { return Add({LOWORD(value), HIWORD(value)}); }
+    PlacedTemplate& AlignControl()
+    {
+        while (reinterpret_cast<UINT_PTR>(words.data() + words.size()) % 4 != 0)
+            words.push_back(0);
+        return *this;
+    }
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words.data() + first); }
+    DWORD Size() const { return static_cast<DWORD>((words.size() - first) * sizeof(WORD)); }
+    // Room for every word the test adds, so that the address does not move.
+    void Reserve() { words.reserve(256); }
+
+private:
+    size_t first;
+    std::vector<WORD> words;
+};
+
+// The template is read as the dialog manager reads it, and the copy it is
+// shown from says the same: a resource at an address 2 mod 4 gets a copy on a
+// DWORD boundary with each control moved to its own boundary there, a point
+// size of 0x7FFF (the message box font) has no typeface after it, and the
+// class ordinal 2 is the static class as 0x82 is.
+TEST_F(PictureTemplate, TheCopyIsReadAsTheDialogManagerReadsTheResource)
+{
+    const struct {
+        const char* what;
+        size_t remainder;  // of the template's address, mod 4
+        bool messageBoxFont;
+        WORD staticOrdinal;
+    } cases[] = {{"at an address 2 mod 4", 2, false, 0x0082},
+                 {"with the message box font", 0, true, 0x0082},
+                 {"with the message box font at an address 2 mod 4", 2, true, 0x0082},
+                 {"with the static class as ordinal 2", 0, false, 0x0002}};
+    for (const auto& c : cases) {
+        PlacedTemplate placed(c.remainder);
+        placed.Reserve();
+        // The vector's block lies on a DWORD boundary; the template starts `remainder` bytes into it.
+        ASSERT_EQ(c.remainder, reinterpret_cast<UINT_PTR>(placed.Get()) % 4) << c.what;
+        placed.Dword(WS_POPUP | WS_CAPTION | (c.messageBoxFont ? DS_SETFONT : 0)).Dword(0);
+        placed.Add({2, 0, 0, 120, 60, 0, 0, 0});
+        if (c.messageBoxFont)
+            placed.Add({0x7FFF});
+        placed.AlignControl()
+            .Dword(WS_CHILD | WS_VISIBLE | SS_BITMAP)
+            .Dword(0)
+            .Add({4, 4, 40, 30, IDB_ALIGN_INTRO, 0xFFFF, c.staticOrdinal, 0xFFFF, IDB_ALIGN_INTRO, 0});
+        placed.AlignControl()
+            .Dword(WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON)
+            .Dword(0)
+            .Add({60, 40, 50, 14, IDOK, 0xFFFF, 0x0080, L'O', L'K', 0, 0});
+
+        EXPECT_TRUE(IsWholeDialogTemplate(placed.Get(), placed.Size())) << c.what;
+        const CPictureTemplate shown(placed.Get(), placed.Size());
+        EXPECT_EQ(1, shown.Pictures()) << c.what;
+        ASSERT_NE(placed.Get(), shown.Get()) << c.what;
+        EXPECT_EQ(0u, reinterpret_cast<UINT_PTR>(shown.Get()) % 4) << c.what << ": handed over on a DWORD boundary";
+
+        HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), shown.Get(), nullptr, PlainDialogProc, 0);
+        ASSERT_NE(nullptr, dialog) << c.what << ": error " << GetLastError();
+        HWND picture = GetDlgItem(dialog, IDB_ALIGN_INTRO);
+        HWND ok = GetDlgItem(dialog, IDOK);
+        ASSERT_NE(nullptr, picture) << c.what;
+        ASSERT_NE(nullptr, ok) << c.what;
+        wchar_t pictureClass[16] = {}, text[8] = {};
+        GetClassNameW(picture, pictureClass, 16);
+        GetWindowTextW(ok, text, 8);
+        EXPECT_STREQ(L"Static", pictureClass) << c.what;
+        EXPECT_EQ(DWORD(SS_BITMAP | SS_REALSIZECONTROL),
+                  GetWindowLongW(picture, GWL_STYLE) & (SS_TYPEMASK | SS_REALSIZECONTROL))
+            << c.what;
+        EXPECT_STREQ(L"OK", text) << c.what;
+        DestroyWindow(dialog);
+    }
 }
 
 // With the copy, the dialog manager leaves each picture the size of its
