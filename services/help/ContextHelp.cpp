@@ -102,12 +102,16 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         // whatever it wrote.
         char name[26] = {};
         // The help file must lie inside the driver directory: a name that
-        // could leave it is refused like a missing one.
-        if (!ReadDriverSetting("PSHelpFile", name, 25) || !IsDriverFileName(name)) {
+        // could leave it is refused like a missing one. It is checked as the
+        // system reads it, in the ANSI code page.
+        wchar_t wideName[26] = {};
+        if (!ReadDriverSetting("PSHelpFile", name, 25) || !WidenString(wideName, 26, name) ||
+            !IsDriverFileName(wideName)) {
             Trace(L"help request %u failed: driver setting PSHelpFile refused", command);
             RaiseLastError(ERROR_INVALID_PARAMETER);
         }
-        const int length = BuildHelpFilePath(name, ".chm", nullptr);
+        // The path's length, the terminator's included.
+        const int length = BuildHelpFilePath(name, ".chm", nullptr, 0);
         wchar_t* path = nullptr;
         // Room for the popups' place inside the file as well.
         if (block.Alloc(static_cast<unsigned>(length + POPUPS_LENGTH) * 2 + 2, MB_ZEROINIT | MB_ALIGN4) != 0 ||
@@ -115,8 +119,10 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
             Trace(L"help request %u failed: error %lu", command, ERROR_NOT_ENOUGH_MEMORY);
             RaiseLastError(ERROR_NOT_ENOUGH_MEMORY);
         }
-        // No path means no help, not a request for a nameless file.
-        const int written = BuildHelpFilePath(name, ".chm", path);
+        // No path means no help, not a request for a nameless file. The path
+        // gets the room it was sized for, so that a driver directory that grew
+        // since is not written past it (nor into the popups' room).
+        const int written = BuildHelpFilePath(name, ".chm", path, static_cast<size_t>(length));
         if (written == 0) {
             Trace(L"help request %u failed: no path for help file %hs", command, name);
             RaiseLastError(ERROR_INVALID_PARAMETER);
@@ -125,7 +131,7 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
         // HTML Help gets its popups from there, the same table serving both.
         // Without a driver directory the path is "\name.chm", a file at the
         // root of some drive, which is not the driver's.
-        const bool inDriverDirectory = written > lstrlenA(name) + 5;
+        const bool inDriverDirectory = written > static_cast<int>(wcslen(wideName)) + 5;
         CHtmlHelpLibrary htmlHelp;
         if (inDriverDirectory && IsFile(path) && htmlHelp.Load()) {
             wcscpy(path + written, POPUPS);
@@ -147,23 +153,32 @@ BOOL CServicesPage::ShowHelp(UINT command, ULONG_PTR data, HWND window)
     return result;
 }
 
-int CServicesPage::BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer)
+int CServicesPage::BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer, size_t capacity)
 {
     CLastErrorOnFailure lastError;
     try {
         if (!name || !extension || IsBadReadPtr(name, 1) || IsBadReadPtr(extension, 1))
             return 0;
-        // The two are the backslash and the terminator.
-        const int total = GetDriverDirectory(printerName, nullptr) + lstrlenA(name) + lstrlenA(extension) + 2;
-        if (!buffer)
-            return total;
-        if (IsBadWritePtr(buffer, static_cast<UINT_PTR>(total) * 2))
+        if (!buffer) {
+            // The two are the backslash and the terminator; a character of
+            // the ANSI code page is never more than one byte.
+            return GetDriverDirectory(printerName, nullptr, 0) + lstrlenA(name) + lstrlenA(extension) + 2;
+        }
+        if (capacity == 0 || IsBadWritePtr(buffer, capacity * 2))
             return 0;
         buffer[0] = L'\0';
-        GetDriverDirectory(printerName, buffer);
-        wcscat(buffer, L"\\");
-        WidenString(buffer + wcslen(buffer), name);
-        WidenString(buffer + wcslen(buffer), extension);
+        // One query: a directory that does not fit is not copied, and then
+        // there is no path.
+        const size_t directory = static_cast<size_t>(GetDriverDirectory(printerName, buffer, capacity));
+        if (directory + 1 >= capacity)
+            return 0;
+        buffer[directory] = L'\\';
+        size_t used = directory + 1;
+        if (!WidenString(buffer + used, capacity - used, name))
+            return 0;
+        used += wcslen(buffer + used);
+        if (!WidenString(buffer + used, capacity - used, extension))
+            return 0;
         return static_cast<int>(wcslen(buffer));
     } catch (...) {
         lastError.Caught();

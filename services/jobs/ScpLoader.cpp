@@ -1,4 +1,5 @@
 // CHostServicesPage members (page/HostServicesPage.h): loading and unloading the SCP manager and its output sink.
+#include <cwchar>
 #include <new>
 
 #include "page/HostServicesPage.h"
@@ -14,15 +15,18 @@ namespace {
 
 constexpr DWORD NAME_BUFFER = 32;
 constexpr DWORD NAME_ASKED = NAME_BUFFER - 1;
-constexpr char DLL_SUFFIX[] = ".DLL";
+constexpr wchar_t DLL_SUFFIX[] = L".DLL";
 // What the 32-byte buffer holds once the suffix and the terminator are added.
-constexpr size_t NAME_LONGEST = NAME_BUFFER - sizeof(DLL_SUFFIX);
+constexpr size_t NAME_LONGEST = NAME_BUFFER - sizeof(DLL_SUFFIX) / sizeof(DLL_SUFFIX[0]);
+constexpr size_t WIDE_NAME = 64;
 
 // Reads the driver setting naming one of the renderer's DLLs and turns it into
-// the wide file name "<value>.DLL". A value that is missing, empty, too long
-// for the buffer or not a plain file name fails with 87; the user is told the
-// value, or the setting's name when there is none.
-void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide)[64])
+// the wide file name "<value>.DLL". The value is read in the ANSI code page,
+// as the system reads an ANSI name, and the name it reads is the one checked.
+// A value that is missing, empty, too long for the buffer, no valid sequence
+// of the code page or not a plain file name fails with 87; the user is told
+// the value, or the setting's name when there is none.
+void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide)[WIDE_NAME])
 {
     char name[NAME_BUFFER];
     ZeroBytes(name, sizeof(name));
@@ -30,18 +34,20 @@ void ReadDllSetting(CHostServicesPage* page, const char* setting, wchar_t (&wide
     // The host may fill every byte it was offered; the last one is ours.
     name[NAME_ASKED] = '\0';
     size_t length = static_cast<size_t>(lstrlenA(name));
-    if (!asked || length == 0 || length > NAME_LONGEST || !IsDriverFileName(name)) {
+    const bool widened = length > 0 && WidenString(wide, WIDE_NAME, name);
+    if (!asked || length == 0 || length > NAME_LONGEST || !widened || !IsDriverFileName(wide)) {
         Trace(L"driver setting %hs refused: %ls", setting,
               !asked                  ? L"not read"
               : length == 0           ? L"empty"
               : length > NAME_LONGEST ? L"too long"
+              : !widened              ? L"not in the ANSI code page"
                                       : L"not a file name");
-        WidenString(wide, length > 0 ? name : setting);
+        if (!widened)
+            WidenString(wide, WIDE_NAME, setting);
         page->NoteFailure(FailureKind::RendererMissing, ERROR_INVALID_PARAMETER, wide);
         RaiseLastError(ERROR_INVALID_PARAMETER);
     }
-    CopyBytes(DLL_SUFFIX, name + length, sizeof(DLL_SUFFIX));
-    WidenString(wide, name);
+    wcscat(wide, DLL_SUFFIX);
 }
 
 }  // namespace

@@ -87,7 +87,11 @@ public:
     const BYTE* LoadPageKind(int kindId);
     // Whether the task dialog's template is there and can be shown (noted when not).
     bool HasTaskDialog(int templateId);
-    int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer);
+    // The driver directory, a backslash, then `name` and `extension` widened:
+    // with no buffer, the characters to hold it with its terminator; else the
+    // length written into `buffer` (of `capacity` characters), or 0 when it
+    // does not fit there or cannot be made.
+    int BuildHelpFilePath(const char* name, const char* extension, wchar_t* buffer, size_t capacity);
 
     CResourceModule* resources;
     wchar_t* printerName;

@@ -2,6 +2,7 @@
 
 #include <winspool.h>
 
+#include <climits>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -112,12 +113,13 @@ int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out)
     return 0;
 }
 
-int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
+int QueryDriverDirectory(HANDLE printer, wchar_t* buffer, size_t capacity)
 {
     CLastErrorOnFailure lastError;
     try {
         CDriverDirectory directory(printer);
-        if (directory.length != 0 && buffer && !IsBadWritePtr(buffer, 2 * directory.length + 2)) {
+        if (directory.length != 0 && buffer && directory.length < capacity &&
+            !IsBadWritePtr(buffer, 2 * directory.length + 2)) {
             wmemcpy(buffer, directory.text, directory.length);
             buffer[directory.length] = L'\0';
         }
@@ -128,14 +130,14 @@ int QueryDriverDirectory(HANDLE printer, wchar_t* buffer)
     }
 }
 
-int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer)
+int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer, size_t capacity)
 {
     HANDLE printer = nullptr;
     CLastErrorOnFailure lastError;
     try {
         int length = 0;
         if (OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr) && printer)
-            length = QueryDriverDirectory(printer, buffer);
+            length = QueryDriverDirectory(printer, buffer, capacity);
         else
             Trace(L"OpenPrinterW failed for printer \"%ls\": error %lu", printerName ? printerName : L"",
                   GetLastError());
@@ -163,13 +165,13 @@ int FreeDriverLibrary(HMODULE module)
     return FreeLibrary(module) ? 0 : DL_E_FREE;
 }
 
-void WidenString(wchar_t* destination, const char* source)
+bool WidenString(wchar_t* destination, size_t capacity, const char* source, UINT codePage)
 {
-    if (!source)
-        return;
-    size_t length = static_cast<size_t>(lstrlenA(source));
-    if (IsBadWritePtr(destination, (length + 1) * sizeof(wchar_t)))
-        return;
-    for (size_t i = 0; i <= length; ++i)
-        destination[i] = static_cast<unsigned char>(source[i]);
+    if (!destination || !source || capacity == 0 || capacity > INT_MAX)
+        return false;
+    const int needed = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, source, -1, nullptr, 0);
+    if (needed <= 0 || static_cast<size_t>(needed) > capacity ||
+        IsBadWritePtr(destination, static_cast<UINT_PTR>(needed) * sizeof(wchar_t)))
+        return false;
+    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, source, -1, destination, needed) == needed;
 }

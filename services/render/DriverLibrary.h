@@ -34,8 +34,16 @@ static_assert(offsetof(CDriverFileLoader, printer) == 4, "printer handle follows
 #endif
 
 int LoadDriverLibrary(HANDLE printer, const wchar_t* name, HMODULE* out);
-int QueryDriverDirectory(HANDLE printer, wchar_t* buffer);
-int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer);
+// The length of the printer's driver directory, which is copied with its
+// terminator into `buffer` when it is not null and `capacity` characters hold
+// it (a directory that does not fit is not copied at all).
+int QueryDriverDirectory(HANDLE printer, wchar_t* buffer, size_t capacity);
+int GetDriverDirectory(const wchar_t* printerName, wchar_t* buffer, size_t capacity);
 int GetLibraryProc(HMODULE module, const char* name, FARPROC* out);
 int FreeDriverLibrary(HMODULE module);
-void WidenString(wchar_t* destination, const char* source);
+// Widens an ANSI string as the system reads ANSI names, with the ANSI code
+// page (or `codePage`): true with `destination` holding it and its terminator;
+// false, with nothing written, when `source` is no valid sequence of the code
+// page or the wide string and its terminator need more than `capacity`
+// characters.
+bool WidenString(wchar_t* destination, size_t capacity, const char* source, UINT codePage = CP_ACP);

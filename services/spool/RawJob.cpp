@@ -91,7 +91,7 @@ bool CRawJob::WriteAll(const BYTE* bytes, DWORD length, const wchar_t* callName,
 bool CRawJob::Write(const void* bytes, DWORD length)
 {
     if (!bytes && length > 0)
-        return false;
+        return RefuseNoBlock(L"WritePrinter");
     HANDLE handle = printer;
     return WriteAll(static_cast<const BYTE*>(bytes), length, L"WritePrinter",
                     [handle](const BYTE* data, DWORD count, DWORD* taken) {
@@ -107,12 +107,21 @@ bool CRawJob::Flush(const void* bytes, DWORD length)
     if (!flush)
         return Write(bytes, length);
     if (!bytes && length > 0)
-        return false;
+        return RefuseNoBlock(L"FlushPrinter");
     HANDLE handle = printer;
     return WriteAll(static_cast<const BYTE*>(bytes), length, L"FlushPrinter",
                     [handle, flush](const BYTE* data, DWORD count, DWORD* taken) {
                         return flush(handle, const_cast<BYTE*>(data), count, taken, 0);
                     });
+}
+
+// A block that is not there is a gap in the printer's stream like a write
+// the spooler refused: the job is aborted.
+bool CRawJob::RefuseNoBlock(const wchar_t* callName)
+{
+    failure.Note(FailureKind::JobRefused, ERROR_INVALID_PARAMETER);
+    Trace(L"%ls for printer \"%ls\" not made: no block", callName, printerName ? printerName : L"");
+    return false;
 }
 
 void CRawJob::Fail(FailureKind kind, DWORD code, const wchar_t* detail)

@@ -27,6 +27,7 @@ public:
     bool Start(const wchar_t* documentName);
     // The whole block through WritePrinter. Once a write failed, every later
     // one fails at once: what follows a gap is no longer the printer's stream.
+    // A null block of some length is refused as a failed write (87).
     bool Write(const void* bytes, DWORD length);
     // The same through FlushPrinter where the spooler has it, else as a write.
     bool Flush(const void* bytes, DWORD length);
@@ -45,6 +46,7 @@ private:
     template <typename Call>
     bool WriteAll(const BYTE* bytes, DWORD length, const wchar_t* callName, Call call);
     void NoteSpoolerFailure(FailureKind kind, const wchar_t* call);
+    bool RefuseNoBlock(const wchar_t* callName);
     void Close();
 
     HANDLE printer = nullptr;

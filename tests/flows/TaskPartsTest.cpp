@@ -62,7 +62,7 @@ public:
     explicit WrongArchitectureRenderer(const std::wstring& printer)
     {
         wchar_t directory[MAX_PATH] = {};
-        if (GetDriverDirectory(printer.c_str(), directory) == 0)
+        if (GetDriverDirectory(printer.c_str(), directory, MAX_PATH) == 0)
             return;
         const std::wstring source = std::wstring(directory) + L"\\refscp.dll";
         path = std::wstring(directory) + L"\\wrongscp.dll";

@@ -77,6 +77,33 @@ BOOL WINAPI DriverInDrv(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, 
     return TRUE;
 }
 
+// A printer driver whose directory grows by 40 characters each time the
+// spooler reports it, as if the driver were moved between two queries.
+int driverReports = 0;
+BOOL WINAPI GrowingDriver(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed)
+{
+    const std::wstring path =
+        L"C:\\drv" + std::wstring(40 * static_cast<size_t>(driverReports), L'x') + L"\\svcdrv.dll";
+    const DWORD total = static_cast<DWORD>(sizeof(DRIVER_INFO_2W) + (path.size() + 1) * sizeof(wchar_t));
+    if (environment || level != 2 || !needed) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *needed = total;
+    if (!buffer || size < total) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    ++driverReports;
+    ZeroMemory(buffer, total);
+    auto* info = reinterpret_cast<DRIVER_INFO_2W*>(buffer);
+    auto* text = reinterpret_cast<wchar_t*>(buffer + sizeof(DRIVER_INFO_2W));
+    CopyMemory(text, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    info->cVersion = 3;
+    info->pDriverPath = text;
+    return TRUE;
+}
+
 // The printer's driver directory as the spooler reports it.
 std::wstring DriverDirectoryOf(const std::wstring& printer)
 {
@@ -317,10 +344,11 @@ TEST_F(ContextHelp, HelpFilePathIsTheDriverDirectoryTheNameAndTheExtension)
     ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
                        reinterpret_cast<void*>(&DriverInDrv));
     ASSERT_TRUE(driver.Applied());
-    EXPECT_EQ(15, page->BuildHelpFilePath("svc", ".hlp", nullptr)) << "6 + 3 + 4 + 2 characters";
+    EXPECT_EQ(15, page->BuildHelpFilePath("svc", ".hlp", nullptr, 0)) << "6 + 3 + 4 + 2 characters";
     wchar_t path[15];
     wmemset(path, L'#', 15);
-    EXPECT_EQ(14, page->BuildHelpFilePath("svc", ".hlp", path));
+    EXPECT_EQ(0, page->BuildHelpFilePath("svc", ".hlp", path, 14)) << "one character short";
+    EXPECT_EQ(14, page->BuildHelpFilePath("svc", ".hlp", path, 15));
     EXPECT_STREQ(L"C:\\drv\\svc.hlp", path);
 
     settings.Set("PSHelpFile", "svc");
@@ -328,6 +356,44 @@ TEST_F(ContextHelp, HelpFilePathIsTheDriverDirectoryTheNameAndTheExtension)
     EXPECT_EQ(TRUE, F1(info));
     ASSERT_EQ(1u, helpRequests.size());
     EXPECT_EQ(L"C:\\drv\\svc.hlp", helpRequests[0].file);
+}
+
+// The path is written into the room it was sized for: a driver directory
+// that grew since is not written past it, and no help is asked for.
+TEST_F(ContextHelp, ADirectoryThatGrewSinceThePathWasSizedIsNotWrittenPastIt)
+{
+    ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
+                       reinterpret_cast<void*>(&GrowingDriver));
+    ASSERT_TRUE(driver.Applied());
+    driverReports = 0;
+    const int length = page->BuildHelpFilePath("svc", ".hlp", nullptr, 0);
+    EXPECT_EQ(15, length) << "C:\\drv, as first reported";
+    std::vector<wchar_t> path(64, L'#');
+    EXPECT_EQ(0, page->BuildHelpFilePath("svc", ".hlp", path.data(), static_cast<size_t>(length)));
+    for (size_t i = static_cast<size_t>(length); i < path.size(); ++i)
+        ASSERT_EQ(L'#', path[i]) << "written past the room given, at " << i;
+
+    driverReports = 0;
+    settings.Set("PSHelpFile", "svc");
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    EXPECT_EQ(FALSE, F1(info));
+    EXPECT_TRUE(helpRequests.empty()) << "no help from a path that did not fit";
+    EXPECT_EQ(2, driverReports) << "one query to size the path, one to fill it";
+}
+
+// A name is checked and widened as the system reads it, in the ANSI code
+// page: on code page 1252 the byte 0x80 is the euro sign.
+TEST_F(ContextHelp, TheHelpFileNameIsReadInTheAnsiCodePage)
+{
+    ASSERT_EQ(1252u, GetACP()) << "the test prefix's ANSI code page";
+    ImportPatch driver(GetModuleHandleW(nullptr), "winspool.drv", "GetPrinterDriverW",
+                       reinterpret_cast<void*>(&DriverInDrv));
+    ASSERT_TRUE(driver.Applied());
+    settings.Set("PSHelpFile", "svc\x80");
+    HELPINFO info = HelpOn(GetDlgItem(window, IDC_ALIGN_BUTTON), IDC_ALIGN_BUTTON);
+    EXPECT_EQ(TRUE, F1(info));
+    ASSERT_EQ(1u, helpRequests.size());
+    EXPECT_EQ(L"C:\\drv\\svc\u20AC.hlp", helpRequests[0].file);
 }
 
 TEST_F(ContextHelp, AHelpFileMayLieInASubfolderOrHaveDotsInItsName)
@@ -352,8 +418,8 @@ TEST_F(ContextHelp, AHelpFileMayLieInASubfolderOrHaveDotsInItsName)
 TEST_F(ContextHelp, HelpFilePathRefusesMissingNames)
 {
     wchar_t path[32] = L"untouched";
-    EXPECT_EQ(0, page->BuildHelpFilePath(nullptr, ".hlp", path));
-    EXPECT_EQ(0, page->BuildHelpFilePath("svc", nullptr, path));
+    EXPECT_EQ(0, page->BuildHelpFilePath(nullptr, ".hlp", path, 32));
+    EXPECT_EQ(0, page->BuildHelpFilePath("svc", nullptr, path, 32));
     EXPECT_STREQ(L"untouched", path);
 }
 

@@ -63,10 +63,10 @@ TEST(DriverLibrary, DriverDirectoryIsThePathBeforeTheDriverFile)
     for (const Case& c : cases) {
         FakeDriver driver(c.driverPath);
         ASSERT_TRUE(driver.Applied());
-        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, nullptr)) << "length only, for " << c.driverPath;
+        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, nullptr, 0)) << "length only, for " << c.driverPath;
         wchar_t buffer[64];
         wmemset(buffer, L'#', 64);
-        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, buffer)) << c.driverPath;
+        EXPECT_EQ(c.length, QueryDriverDirectory(SOME_PRINTER, buffer, 64)) << c.driverPath;
         if (c.length)
             EXPECT_EQ(std::wstring(c.directory), buffer);
         else
@@ -83,27 +83,34 @@ TEST(DriverLibrary, DirectoryIsNotCopiedWhereItDoesNotFit)
     wmemset(static_cast<wchar_t*>(page), L'#', 2048);
     DWORD old = 0;
     VirtualProtect(page, 4096, PAGE_READONLY, &old);
-    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, static_cast<wchar_t*>(page)));
+    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, static_cast<wchar_t*>(page), 2048));
     EXPECT_EQ(L'#', static_cast<wchar_t*>(page)[0]);
     // 7 characters fit: the directory and its terminator end on the page's last bytes.
     VirtualProtect(page, 4096, PAGE_READWRITE, &old);
     wchar_t* tail = static_cast<wchar_t*>(page) + 2048 - 7;
-    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, tail));
+    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, tail, 7));
     EXPECT_EQ(std::wstring(L"X:\\dir"), tail);
+    // A buffer said to hold 6 characters has no room for the terminator:
+    // nothing is copied, though the page would take it.
+    wchar_t* room = static_cast<wchar_t*>(page);
+    wmemset(room, L'#', 8);
+    EXPECT_EQ(6, QueryDriverDirectory(SOME_PRINTER, room, 6));
+    EXPECT_EQ(L'#', room[0]) << "a directory longer than the room given is not copied";
+    EXPECT_EQ(L'#', room[6]);
     VirtualFree(page, 0, MEM_RELEASE);
-    EXPECT_EQ(0, QueryDriverDirectory(nullptr, nullptr)) << "no printer, no directory";
+    EXPECT_EQ(0, QueryDriverDirectory(nullptr, nullptr, 0)) << "no printer, no directory";
 }
 
 TEST(DriverLibrary, GetDriverDirectoryOpensThePrinterByName)
 {
     OpenedPrinter printer;
     wchar_t byHandle[MAX_PATH] = {};
-    int length = QueryDriverDirectory(printer.Get(), byHandle);
+    int length = QueryDriverDirectory(printer.Get(), byHandle, MAX_PATH);
     ASSERT_GT(length, 2);
     wchar_t byName[MAX_PATH] = {};
-    EXPECT_EQ(length, GetDriverDirectory(VirtualPrinterName().c_str(), byName));
+    EXPECT_EQ(length, GetDriverDirectory(VirtualPrinterName().c_str(), byName, MAX_PATH));
     EXPECT_EQ(std::wstring(byHandle), byName);
-    EXPECT_EQ(0, GetDriverDirectory(L"No Such Printer", byName));
+    EXPECT_EQ(0, GetDriverDirectory(L"No Such Printer", byName, MAX_PATH));
 }
 
 TEST(DriverLibrary, LoadsFilesFromInsideTheDriverDirectoryOnly)
@@ -155,7 +162,7 @@ public:
     DriverFileCopy(HANDLE printer, const std::wstring& name)
     {
         wchar_t directory[MAX_PATH] = {};
-        if (QueryDriverDirectory(printer, directory) <= 0)
+        if (QueryDriverDirectory(printer, directory, MAX_PATH) <= 0)
             return;
         path = std::wstring(directory) + L"\\" + name;
         const size_t folder = path.find_last_of(L"\\/");
@@ -210,16 +217,42 @@ TEST(DriverLibrary, FileLoaderNeedsItsPrinter)
     EXPECT_EQ(nullptr, loader.printer) << "its destructor lets go of the printer";
 }
 
-TEST(DriverLibrary, WidenStringCopiesEachByteAsOneUnit)
+// A name is read in the ANSI code page, as the system reads ANSI names: on
+// code page 1252 the bytes 0x80 and 0x9C are the euro sign and the ligature
+// oe, on 932 a lead and a trail byte are one character. A sequence the code
+// page does not have, a string that does not fit, and a destination that
+// cannot be written are refused with nothing written.
+TEST(DriverLibrary, WidenStringReadsTheAnsiCodePage)
 {
-    wchar_t wide[8];
-    wmemset(wide, L'#', 8);
-    WidenString(wide, "ab\xE9.DLL");
-    EXPECT_EQ(0, std::wmemcmp(L"ab\u00E9.DLL", wide, 8)) << "no code page: 0xE9 stays U+00E9, terminator included";
+    const struct {
+        const char* what;
+        UINT codePage;
+        const char* source;
+        size_t capacity;
+        const wchar_t* widened;  // null: refused
+    } cases[] = {{"1252", 1252, "ab\x80\x9C.DLL", 9, L"ab\u20AC\u0153.DLL"},
+                 {"932, a pair of bytes", 932, "\x82\xA0svc", 5, L"\u3042svc"},
+                 {"932, a lead byte without its trail", 932, "svc\x82", 8, nullptr},
+                 {"no room for the terminator", 1252, "abc", 3, nullptr}};
+    for (const auto& c : cases) {
+        wchar_t wide[16];
+        wmemset(wide, L'#', 16);
+        EXPECT_EQ(c.widened != nullptr, WidenString(wide, c.capacity, c.source, c.codePage)) << c.what;
+        if (c.widened)
+            EXPECT_STREQ(c.widened, wide) << c.what;
+        else
+            EXPECT_EQ(L'#', wide[0]) << c.what << ": nothing written";
+    }
+
+    // The default is the ANSI code page of the process.
+    wchar_t system[16] = {}, widened[16] = {};
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, "r\xE9s", -1, system, 16), 0);
+    EXPECT_TRUE(WidenString(widened, 16, "r\xE9s"));
+    EXPECT_STREQ(system, widened);
 
     void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT, PAGE_READONLY);
     ASSERT_NE(nullptr, page);
-    WidenString(static_cast<wchar_t*>(page), "abc");
+    EXPECT_FALSE(WidenString(static_cast<wchar_t*>(page), 2048, "abc"));
     EXPECT_EQ(0, static_cast<wchar_t*>(page)[0]) << "an unwritable destination is left alone";
     VirtualFree(page, 0, MEM_RELEASE);
 }

@@ -21,7 +21,7 @@ std::wstring Wide(const std::string& text)
 std::wstring DriverDirectory(HANDLE printer)
 {
     wchar_t directory[MAX_PATH] = {};
-    QueryDriverDirectory(printer, directory);
+    QueryDriverDirectory(printer, directory, MAX_PATH);
     return directory;
 }
 
@@ -112,6 +112,21 @@ TEST_F(ScpLoader, ASinkThatCannotBeMadeFailsTheLoadWithEight)
         EXPECT_TRUE(loads.Of(L"refscp.DLL").empty()) << "no DLL is loaded without a sink";
         ExpectNothingLoaded(c.what);
     }
+}
+
+// The renderer's names are read in the ANSI code page, as the system reads
+// ANSI names: on code page 1252 the bytes 0x80 and 0x9C are the euro sign and
+// the ligature oe, and that is the file asked for.
+TEST_F(ScpLoader, ANameIsReadInTheAnsiCodePage)
+{
+    ASSERT_EQ(1252u, GetACP()) << "the test prefix's ANSI code page";
+    page.settings.Set("ScpDllName", "\x80\x9Cscp");
+    SetLastError(0xDEAD);
+    EXPECT_EQ(0, page->LoadScpManager());
+    EXPECT_EQ(DWORD(ERROR_INVALID_DLL), GetLastError()) << "no such file in the driver directory";
+    EXPECT_EQ(1u, loads.Of(L"\u20AC\u0153scp.DLL").size());
+    EXPECT_TRUE(loads.Of(L"\u0080\u009Cscp.DLL").empty()) << "not byte by byte";
+    ExpectNothingLoaded("\x80\x9Cscp");
 }
 
 struct LoadFailure {
