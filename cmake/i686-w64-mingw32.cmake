@@ -1,18 +1,8 @@
-# Cross build for 32-bit Windows with Debian's MinGW-w64 (posix thread model,
-# which GoogleTest needs for std::mutex). Programs run under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with clang and lld against Debian's
+# MinGW-w64 (MingwClang.cmake). Programs run under Wine.
 set(CMAKE_SYSTEM_PROCESSOR i686)
+set(SERVICES_MINGW_TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/MingwClang.cmake)
 
-set(CMAKE_C_COMPILER   i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER  i686-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# ctest runs test programs through this wrapper around the loader below.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-test-run)
 # The Wine loader that starts this build's programs.
 set(SERVICES_WINE wine)
