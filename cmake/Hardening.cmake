@@ -23,5 +23,7 @@ function(services_hardened_module target)
     # cannot be had, the run-time objects of Debian's MinGW-w64 are not
     # SafeSEH-compatible.
     target_link_options(${target} PRIVATE -Wl,--Xlink=-guard:cf -Wl,--no-seh)
+  else()
+    set_target_properties(${target} PROPERTIES RULE_LAUNCH_LINK ${PROJECT_SOURCE_DIR}/cmake/arm64-link-guarded)
   endif()
 endfunction()
