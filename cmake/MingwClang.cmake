@@ -20,13 +20,16 @@ set(CMAKE_OBJDUMP  ${SERVICES_MINGW_TRIPLE}-objdump)
 set(CMAKE_ADDR2LINE ${SERVICES_MINGW_TRIPLE}-addr2line)
 set(CMAKE_STRIP    ${SERVICES_MINGW_TRIPLE}-strip)
 
-# Clang 14 does not find the C++ library of Debian's "12-posix" GCC folder by
-# itself: its headers and libraries are named here.
+# Clang 14 does not find Debian's "12-posix" GCC folder by itself: its C++
+# headers and libraries are named here, and -B makes the link take its
+# crtbegin.o and crtend.o (without them it takes MinGW-w64's, which do not
+# register the x86 DWARF unwind tables, and every exception of an x86 program
+# ends in std::terminate).
 set(gcc_dir /usr/lib/gcc/${SERVICES_MINGW_TRIPLE}/12-posix)
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${gcc_dir}/include/c++ -isystem ${gcc_dir}/include/c++/${SERVICES_MINGW_TRIPLE} -isystem ${gcc_dir}/include/c++/backward")
 # lld resolves libraries in any order, so winpthread (which GCC's driver adds
 # by itself) can be named with the other options.
-set(link_flags "-fuse-ld=lld -L${gcc_dir} -lpthread")
+set(link_flags "-fuse-ld=lld -B${gcc_dir} -L${gcc_dir} -lpthread")
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "${link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link_flags}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${link_flags}")

@@ -94,7 +94,8 @@ def main():
     for name, rva in zip(names, rvas):
         lines = run(args.addr2line, "-f", "-e", module, "0x%x" % (base + rva)).splitlines()
         function, place = (lines + ["", ""])[:2]
-        check(re.fullmatch(re.escape(name) + r"(@\d+)?", function),
+        # x86: the decorated name of the stdcall export may stand there.
+        check(re.fullmatch("_?" + re.escape(name) + r"(@\d+)?", function),
               "address 0x%x of export %s resolves to function %r" % (base + rva, name, function))
         check(re.search(r"[/\\]entry[/\\]Exports\.cpp:[1-9]\d*", place),
               "export %s resolves to %r, not to a line of entry/Exports.cpp" % (name, place))

@@ -5,8 +5,9 @@ named by the checker's rule id. It reads the image itself (pe_image.py).
 
 check_hardening.py --arch x86|x64|arm64 [--report FILE] MODULE
 
-It prints each rule with what the image shows for it (and writes the same
-lines into FILE), and exits 1 naming every rule that failed.
+It prints each rule with what the image shows for it, and exits 1 naming
+every rule that failed; a module that passes every rule gets the same lines
+in FILE.
 
   BA2001  64-bit: the preferred image base lies above 4 GB.
   BA2008  Control Flow Guard: GUARD_CF, a load configuration large enough
@@ -245,8 +246,14 @@ def main():
     text = "%s (%s)\n%s\n" % (os.path.basename(args.module), args.arch, "\n".join(lines))
     sys.stdout.write(text)
     if args.report:
-        with open(args.report, "w", encoding="utf-8") as report:
-            report.write(text)
+        # Only a module that passes leaves a report: a build that failed
+        # checks again next time.
+        if failures:
+            if os.path.exists(args.report):
+                os.remove(args.report)
+        else:
+            with open(args.report, "w", encoding="utf-8") as report:
+                report.write(text)
     for failure in failures:
         print("check_hardening: %s fails %s" % (args.module, failure), file=sys.stderr)
     sys.exit(1 if failures else 0)
