@@ -1,6 +1,5 @@
-#include "support/ImageGuards.h"
-
-// The module's load configuration: the loader finds it through the data
+// The module's load configuration (the symbols it names are declared in
+// support/ImageGuards.h): the loader finds it through the data
 // directory the linker points at _load_config_used. It names the stack
 // protector's cookie, which the loader replaces with a random value when it
 // still holds the default, and the Control Flow Guard fields: the pointers
