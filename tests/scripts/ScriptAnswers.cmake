@@ -34,13 +34,14 @@ function(expect_answer name status stream text)
   endif()
 endfunction()
 
-set(scripts bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test wine-test-run windows-path)
+set(scripts bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test wine-test-run windows-path
+            x86-emulation)
 foreach(script ${scripts})
   set(path ${ROOT}/scripts/${script})
   expect_answer(${script}-help 0 stdout "Usage: scripts/${script}" ${path} --help)
   expect_answer(${script}-h 0 stdout "Usage: scripts/${script}" ${path} -h)
 endforeach()
-foreach(script bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test windows-path)
+foreach(script bench build demo gallery prepare-prefix screenshot-page setup setup-arm64 test windows-path x86-emulation)
   expect_answer(${script}-unknown 1 stderr "${script}: unknown option --bogus\n" ${ROOT}/scripts/${script} --bogus)
 endforeach()
 expect_answer(wine-test-run-unknown 1 stderr "wine-test-run: the first argument names the test program, not --bogus"
