@@ -224,7 +224,8 @@ TEST_F(PrinterStateFlow, PendingDeletionIsToldAndNoTaskRuns)
         ScriptedUser user;
         user.ExpectMessageBox(CAPTION,
                               L"The printer \"" + page.PrinterName() +
-                                  L"\" is being removed, so no maintenance task can run on it.",
+                                  L"\" is being removed, so no maintenance task can run on it. Install the printer "
+                                  L"again to maintain its print cartridges.",
                               MB_OK | MB_ICONERROR)
             .Press(IDOK);
         EXPECT_EQ(FALSE, Click(button));
