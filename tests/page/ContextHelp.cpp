@@ -19,7 +19,7 @@
 #include "ImportPatch.h"
 #include "ProgramFolder.h"
 #include "TestHost.h"
-#include "help/ContextHelp.h"
+#include "page/ContextHelp.h"
 #include "page/HostServicesPage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"

@@ -12,7 +12,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
 #include "support/TaskResult.h"
-#include "tasks/TaskDialogs.h"
+#include "page/TaskDialogs.h"
 
 namespace {
 

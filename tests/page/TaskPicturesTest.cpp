@@ -10,7 +10,7 @@
 #include "ProbePage.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceModule.h"
-#include "tasks/TaskDialogs.h"
+#include "page/TaskDialogs.h"
 
 namespace {
 

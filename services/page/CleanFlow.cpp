@@ -5,7 +5,7 @@
 #include "support/ExceptSetLastErr.h"
 #include "support/TaskResult.h"
 #include "tasks/StepAnswer.h"
-#include "tasks/TaskDialogs.h"
+#include "page/TaskDialogs.h"
 
 int CServicesPage::RunCleanTask(HWND owner)
 {

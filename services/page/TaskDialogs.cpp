@@ -1,5 +1,5 @@
-// CServicesPage members (page/ServicesPage.h): CheckTaskTemplate, RunTaskDialog; and the dialog thunks of tasks/TaskDialogs.h.
-#include "tasks/TaskDialogs.h"
+// CServicesPage members (page/ServicesPage.h): CheckTaskTemplate, RunTaskDialog; and the dialog thunks of page/TaskDialogs.h.
+#include "page/TaskDialogs.h"
 
 #include "chain/SrvChain.h"
 #include "page/PageHold.h"

@@ -1,5 +1,5 @@
 // CServicesPage members (page/ServicesPage.h): context help and the help file's path; the topics of ContextHelp.h.
-#include "help/ContextHelp.h"
+#include "page/ContextHelp.h"
 
 #include <htmlhelp.h>
 
