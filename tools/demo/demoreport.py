@@ -27,9 +27,9 @@ DPI = 150
 TRACE_FILE = "trace.txt"
 # A debug string as Wine 8 shows it with WINEDEBUG=warn+seh: once where
 # OutputDebugStringA writes it, then again where the exception that carries it
-# to a debugger is dispatched ("0024:warn:seh:dispatch_exception ...").
-WINE_DEBUG_STRING = re.compile(r'^(?:[0-9a-f.:]*:)?([0-9a-f]{4}):warn:seh:(OutputDebugString[AW]|dispatch_exception) '
-                               r'L?"(services\.dll: .*)"$')
+# to a debugger is dispatched ("0024:warn:seh:dispatch_exception ...", in the
+# arm64 Wine "...:KiUserExceptionDispatcher ...").
+WINE_DEBUG_STRING = re.compile(r'^(?:[0-9a-f.:]*:)?([0-9a-f]{4}):warn:seh:(\w+) L?"(services\.dll: .*)"$')
 WINE_DEBUG_LINE = re.compile(r"^(?:[0-9a-f.:]*:)?[0-9a-f]{4}:(?:trace|warn|fixme|err):")
 # What servicesdemo.exe stores as "Y Alignment" before the run: the marker of
 # an unchosen set A, which no choice gives.
@@ -364,9 +364,10 @@ def trace(out, show, source=sys.stdin, errors=sys.stderr):
             found = WINE_DEBUG_STRING.match(line)
             if found:
                 thread, where, text = found.groups()
-                if where == "dispatch_exception" and last.pop(thread, None) == text:
+                written = where.startswith("OutputDebugString")
+                if not written and last.pop(thread, None) == text:
                     continue
-                if where != "dispatch_exception":
+                if written:
                     last[thread] = text
                 kept.write(unescape_debug_string(text) + "\n")
                 kept.flush()
