@@ -54,11 +54,12 @@ BOOL WINAPI RecordingWinHelp(HWND window, LPCWSTR file, UINT command, ULONG_PTR 
     return TRUE;
 }
 
-// A printer driver that lives in C:\drv, for the path arithmetic.
-BOOL WINAPI DriverInDrv(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed)
+// GetPrinterDriverW's answer at level 2 for a driver whose file is `path`.
+BOOL AnswerDriverPath(const std::wstring& path, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
+                      LPDWORD needed)
 {
-    static const wchar_t path[] = L"C:\\drv\\svcdrv.dll";
-    const DWORD total = sizeof(DRIVER_INFO_2W) + sizeof(path);
+    const DWORD bytes = static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t));
+    const DWORD total = sizeof(DRIVER_INFO_2W) + bytes;
     if (environment || level != 2 || !needed) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -71,10 +72,16 @@ BOOL WINAPI DriverInDrv(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, 
     ZeroMemory(buffer, total);
     auto* info = reinterpret_cast<DRIVER_INFO_2W*>(buffer);
     auto* text = reinterpret_cast<wchar_t*>(buffer + sizeof(DRIVER_INFO_2W));
-    CopyMemory(text, path, sizeof(path));
+    CopyMemory(text, path.c_str(), bytes);
     info->cVersion = 3;
     info->pDriverPath = text;
     return TRUE;
+}
+
+// A printer driver that lives in C:\drv, for the path arithmetic.
+BOOL WINAPI DriverInDrv(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed)
+{
+    return AnswerDriverPath(L"C:\\drv\\svcdrv.dll", environment, level, buffer, size, needed);
 }
 
 // A printer driver whose directory grows by 40 characters each time the
@@ -84,23 +91,9 @@ BOOL WINAPI GrowingDriver(HANDLE, LPWSTR environment, DWORD level, LPBYTE buffer
 {
     const std::wstring path =
         L"C:\\drv" + std::wstring(40 * static_cast<size_t>(driverReports), L'x') + L"\\svcdrv.dll";
-    const DWORD total = static_cast<DWORD>(sizeof(DRIVER_INFO_2W) + (path.size() + 1) * sizeof(wchar_t));
-    if (environment || level != 2 || !needed) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!AnswerDriverPath(path, environment, level, buffer, size, needed))
         return FALSE;
-    }
-    *needed = total;
-    if (!buffer || size < total) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
     ++driverReports;
-    ZeroMemory(buffer, total);
-    auto* info = reinterpret_cast<DRIVER_INFO_2W*>(buffer);
-    auto* text = reinterpret_cast<wchar_t*>(buffer + sizeof(DRIVER_INFO_2W));
-    CopyMemory(text, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-    info->cVersion = 3;
-    info->pDriverPath = text;
     return TRUE;
 }
 
