@@ -1,5 +1,5 @@
 # cmake -DWINE=<Wine loader> -DPROGRAMS=<exe;...> -DROOT=<source folder> -DWORK=<scratch folder> -P ProgramAnswers.cmake
-# Every program of the build and every generator of tools/ answers --help
+# Every program of the build and every generator and port command of tools/ answers --help
 # with its usage on standard output and status 0, and does nothing else: no
 # file appears in the folder it runs in (a generator once took "--help" for
 # its output folder).
@@ -26,6 +26,8 @@ endforeach()
 foreach(tool glyphgen/make_glyphs.py imagegen/make_images.py printerlang/make_streams.py)
   expect_usage(${tool} python3 -B ${ROOT}/tools/${tool} --help)
 endforeach()
+# The port command reads a job from standard input: --help must not wait for one.
+expect_usage(vprinter-sink ${ROOT}/tools/vprinter/vprinter-sink --help)
 
 file(GLOB left RELATIVE ${cwd} ${cwd}/* ${cwd}/.*)
 if(left)
