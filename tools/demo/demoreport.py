@@ -210,7 +210,7 @@ def straight_patterns(chosen, correction):
     return told + ")"
 
 
-def report(out):
+def report(out, runs=None):
     record = Record(os.path.join(out, "run.txt"))
     checks = Checks()
     if sorted(record.choices) != ["A", "B", "C"]:
@@ -293,6 +293,10 @@ def report(out):
         "The Services page of \"%s\", driven by the scripted user" % record.printer,
         "Architecture: %s (services.dll and the renderer of the %s build)" % (record.architecture,
                                                                             record.architecture),
+    ]
+    if runs:
+        lines.append("Runs: %s" % runs)
+    lines += [
         "",
         "Chosen patterns: A%d (%d), B%d (%d), C%d (%d)" % (a_pattern, a_value, b_pattern, b_value,
                                                           c_pattern, c_value),
@@ -429,7 +433,9 @@ def watch(out, pid):
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="demoreport", description="Judge and render the demo's run.")
     sub = parser.add_subparsers(dest="command", required=True)
-    sub.add_parser("report").add_argument("out")
+    reporting = sub.add_parser("report")
+    reporting.add_argument("out")
+    reporting.add_argument("--runs", help="how the programs ran (native, or how they were emulated)")
     watching = sub.add_parser("watch")
     watching.add_argument("out")
     watching.add_argument("pid", type=int)
@@ -438,7 +444,7 @@ def main(argv=None):
     tracing.add_argument("--show", action="store_true")
     args = parser.parse_args(argv)
     if args.command == "report":
-        return report(args.out)
+        return report(args.out, args.runs)
     if args.command == "trace":
         trace(args.out, args.show)
         return 0
